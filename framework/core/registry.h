@@ -1,0 +1,36 @@
+// The process-wide service registry (unitYBCImpl): one counted reference to each service
+// from library load to unload.
+#pragma once
+
+#include <mutex>
+
+#include "ybc_framework.h"
+#include "ybc_ptr.h"
+
+namespace ybc {
+
+class TYBCRegistry {
+ public:
+  // Load sequence steps 1-9, on the loading thread.
+  void Load();
+  // Unload sequence step 2 (the relay goes first, outside the registry).
+  void Unload();
+  // The result of YBCQueryInterface for a kind: a singleton, a new object, or nil.
+  ComPtr<IYBCInterface> Query(int32_t kind) const;
+
+  // Taken by the manager's task thread for each polling round and by RemoveTask.
+  std::recursive_mutex FrameworkLock;
+
+  ComPtr<IYBCUtils> Utils;
+  ComPtr<IYBCClock> Clock;
+  ComPtr<IYBCInternet> Internet;
+  ComPtr<IYBCManager> Manager;
+  ComPtr<IYBCDatabase> MasterDatabase;
+  ComPtr<IYBCConfig> Config;
+  ComPtr<IYBCDebugger> Debugger;
+};
+
+// The registry of this process.
+TYBCRegistry& Registry();
+
+}  // namespace ybc

@@ -1,0 +1,120 @@
+#include "sync_helper.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+
+#include "ybc_framework.h"
+
+namespace ybc {
+
+namespace {
+
+const QEvent::Type kSynchronizeEvent = QEvent::Type(QEvent::User + YBCM_SYNCHRONIZE);
+
+struct Request {
+  const std::function<void()>* Work = nullptr;
+  std::exception_ptr Error;
+  bool Done = false;
+};
+
+class SyncQueue {
+ public:
+  // The wake-up is posted under the lock, so a relay being destroyed is never posted to.
+  void Enqueue(Request* request) {
+    std::lock_guard lock(FMutex);
+    FRequests.push_back(request);
+    if (FWake) FWake();
+  }
+
+  void Wait(Request* request) {
+    std::unique_lock lock(FMutex);
+    FDoneChanged.wait(lock, [&] { return request->Done; });
+  }
+
+  // Runs what is queued now; requests queued meanwhile wait for the next wake-up.
+  void RunQueued() {
+    std::deque<Request*> batch;
+    {
+      std::lock_guard lock(FMutex);
+      batch.swap(FRequests);
+    }
+    for (Request* request : batch) {
+      try {
+        (*request->Work)();
+      } catch (...) {
+        request->Error = std::current_exception();
+      }
+      std::lock_guard lock(FMutex);
+      request->Done = true;
+      FDoneChanged.notify_all();
+    }
+  }
+
+  void SetWake(std::function<void()> wake) {
+    std::lock_guard lock(FMutex);
+    FWake = std::move(wake);
+  }
+
+  std::thread::id MainThread() {
+    std::lock_guard lock(FMutex);
+    return FMainThread;
+  }
+  void SetMainThread(std::thread::id id) {
+    std::lock_guard lock(FMutex);
+    FMainThread = id;
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FDoneChanged;
+  std::deque<Request*> FRequests;
+  std::function<void()> FWake;
+  std::thread::id FMainThread;
+};
+
+SyncQueue& Queue() {
+  static SyncQueue queue;
+  return queue;
+}
+
+}  // namespace
+
+void SetMainThread(std::thread::id id) { Queue().SetMainThread(id); }
+
+bool IsMainThread() { return Queue().MainThread() == std::this_thread::get_id(); }
+
+void Synchronize(const std::function<void()>& work) {
+  if (IsMainThread()) {
+    work();
+    return;
+  }
+  Request request;
+  request.Work = &work;
+  Queue().Enqueue(&request);
+  Queue().Wait(&request);
+  if (request.Error) std::rethrow_exception(request.Error);
+}
+
+}  // namespace ybc
+
+TYBCSyncHelper::TYBCSyncHelper() {
+  ybc::SetMainThread(std::this_thread::get_id());
+  ybc::Queue().SetWake([this] { QCoreApplication::postEvent(this, new QEvent(ybc::kSynchronizeEvent)); });
+}
+
+TYBCSyncHelper::~TYBCSyncHelper() {
+  // The hook goes first so that nothing posts to a helper that is going away.
+  ybc::Queue().SetWake(nullptr);
+}
+
+bool TYBCSyncHelper::event(QEvent* event) {
+  if (event->type() == ybc::kSynchronizeEvent) {
+    ybc::Queue().RunQueued();
+    return true;
+  }
+  return QObject::event(event);
+}

@@ -1,0 +1,24 @@
+#include "tick_source.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace platform {
+
+SystemTickSource::SystemTickSource() : FOffset(0) {
+  if (const char* offset = std::getenv("YBC_TICK_OFFSET")) FOffset = uint32_t(std::strtoul(offset, nullptr, 0));
+}
+
+uint32_t SystemTickSource::Now() const {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t ms = uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
+  return uint32_t(ms) + FOffset;
+}
+
+const ITickSource& SystemTicks() {
+  static const SystemTickSource ticks;
+  return ticks;
+}
+
+}  // namespace platform

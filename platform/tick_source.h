@@ -1,0 +1,46 @@
+// The system's 32-bit millisecond tick counter, behind an interface so tests drive time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace platform {
+
+class ITickSource {
+ public:
+  virtual ~ITickSource() = default;
+  virtual uint32_t Now() const = 0;
+};
+
+// Monotonic milliseconds truncated to 32 bits, plus the offset named by YBC_TICK_OFFSET so
+// that whole processes can be started near the wrap.
+class SystemTickSource final : public ITickSource {
+ public:
+  SystemTickSource();
+  uint32_t Now() const override;
+
+ private:
+  uint32_t FOffset;
+};
+
+// A tick counter that moves only when told to.
+class ManualTickSource final : public ITickSource {
+ public:
+  explicit ManualTickSource(uint32_t start = 0) : FNow(start) {}
+  uint32_t Now() const override { return FNow.load(); }
+  void Set(uint32_t value) { FNow.store(value); }
+  void Advance(uint32_t milliseconds) { FNow.fetch_add(milliseconds); }
+
+ private:
+  std::atomic<uint32_t> FNow;
+};
+
+// The process's real tick counter.
+const ITickSource& SystemTicks();
+
+// End - Start, or one less than the modular difference when the counter wrapped.
+inline uint32_t TickDiff(uint32_t start, uint32_t end) {
+  return start <= end ? end - start : (0xFFFFFFFFu - start) + end;
+}
+
+}  // namespace platform

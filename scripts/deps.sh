@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need from Debian's packages: non-interactive,
+# idempotent, as root or through sudo. Waits while another apt holds the lock.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format binutils
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-multimedia-dev
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libxml2-dev libssl-dev
+  libx11-dev libxi-dev libxss-dev libxtst-dev libddcutil-dev
+  # run time: archive engine, fonts, media
+  p7zip-full fonts-wqy-microhei fonts-dseg gstreamer1.0-plugins-good
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev sqlite3
+  xvfb xauth xdotool xcompmgr jwm openssl
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+
+apt_retry() {
+  local attempt
+  for attempt in $(seq 1 30); do
+    if "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@"; then
+      return 0
+    fi
+    echo "apt-get $1 failed (attempt $attempt), retrying in 10 s" >&2
+    sleep 10
+  done
+  return 1
+}
+
+echo "Installing: ${missing[*]}"
+apt_retry update -qq
+apt_retry install -y -qq "${missing[@]}"
