@@ -29,7 +29,8 @@ QStringList g_svgWarnings;
 
 // Qt SVG reports unsupported or malformed content as warnings and draws what it can.
 void CollectSvgWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type != QtDebugMsg && type != QtInfoMsg && QByteArray(context.category ? context.category : "").startsWith("qt.svg")) {
+  if (type != QtDebugMsg && type != QtInfoMsg &&
+      QByteArray(context.category ? context.category : "").startsWith("qt.svg")) {
     g_svgWarnings.append(message);
     return;
   }
