@@ -716,31 +716,39 @@ def page_result(skin):
 def skin_section(skin):
     """Class-level pictures: the notification-area icon, the window icon and the menu pictures."""
     def logo(side):
-        return lambda c: w.icon_logo(c, 0.5, 0.5, side - 1)
+        return lambda c: w.icon_logo(c, 0, 0, side)
 
+    # 17 x 17 menu pictures, drawn on whole pixels so that they stay crisp
     def restore(c):
-        c.rect(2, 3, 13, 11, 2, fill="#FFFFFF", stroke=w.GREEN_MID, width=1.2)
-        c.rect(2.6, 3.6, 11.8, 3, 1.5, fill=w.GREEN_MID)
+        c.rect(2, 3, 13, 11, 1.5, fill=w.GREEN_MID)
+        c.rect(3, 6, 11, 7, 0, fill="#FFFFFF")
+        c.rect(4, 7, 6, 1, 0, fill=w.GREEN_LIGHT)
+        c.rect(4, 9, 8, 1, 0, fill=w.GREEN_LIGHT)
+        c.rect(4, 11, 5, 1, 0, fill=w.GREEN_LIGHT)
 
     def minimize(c):
-        c.rect(3, 11, 11, 2.4, 1.2, fill=w.BROWN_SOFT)
+        c.rect(3, 11, 11, 2, 0, fill=w.BROWN_SOFT)
 
     def leave(c):
-        c.path("M5.6,4.8A6,6 0 1 0 11.4,4.8", stroke="#D9480F", width=1.8)
-        c.line(8.5, 2.2, 8.5, 8.6, "#D9480F", 1.8)
+        c.path("M5.4,4.6A5.6,5.6 0 1 0 11.6,4.6", stroke="#D9480F", width=1.8)
+        c.line(8.5, 2, 8.5, 8.5, "#D9480F", 1.8)
 
     def monitor(c):
-        w.icon_monitor(c, 0, 0, 17, w.GREEN_MID, screen="#FFFFFF")
-        w.icon_sun(c, 8.5, 7.6, 1.6, "#F1A020")
+        c.rect(1, 2, 15, 11, 1.5, fill="#5F9214")
+        c.rect(2, 3, 13, 9, 0.5, fill=c.linear([(0, "#FFF6D6"), (1, "#FFE08A")]))
+        c.circle(8.5, 7.5, 2.5, fill="#F39A1E")
+        c.rect(7, 13, 3, 2, 0, fill="#5F9214")
+        c.rect(5, 15, 7, 1, 0, fill="#5F9214")
 
     keys = [("Name", "清新原木"), ("Version", "1.0"),
             ("TrayIcon", skin.picture("TrayIcon", 32, 32, logo(32))),
+            ("TrayIconSmall", skin.picture("TrayIconSmall", 16, 16, logo(16))),
             ("AppIcon", skin.picture("AppIcon", 64, 64, logo(64))),
             ("MenuRestore", skin.picture("MenuRestore", 17, 17, restore)),
             ("MenuMinimize", skin.picture("MenuMinimize", 17, 17, minimize)),
             ("MenuExit", skin.picture("MenuExit", 17, 17, leave)),
             ("MenuMonitor", skin.picture("MenuMonitor", 17, 17, monitor))]
-    skin.sheets.append(("Icons", ["TrayIcon", "AppIcon", "MenuRestore", "MenuMinimize", "MenuExit", "MenuMonitor"]))
+    skin.sheets.append(("Icons", ["TrayIcon", "TrayIconSmall", "AppIcon", "MenuRestore", "MenuMinimize", "MenuExit", "MenuMonitor"]))
     skin.section("Skin", keys, "class-level pictures: notification-area icon, window icon, menu pictures (17 x 17)")
 
 

@@ -34,13 +34,13 @@ CHECK_STATES = ("normal", "hover", "checked", "checked_hover", "disabled", "chec
 BUTTON_STYLES = {
     "green": {
         "normal": ("#A6D253", "#6FA01D", "#5C8815", "#FFFFFF"),
-        "hover": ("#B7DE68", "#7FB22A", "#65941A", "#FFFFFF"),
+        "hover": ("#C4E67E", "#8CC236", "#6A9A1C", "#FFFFFF"),
         "pressed": ("#6C9A1B", "#88B833", "#4E7510", "#F1F7E2"),
         "disabled": ("#ECE7DA", "#DCD5C2", "#CEC4AB", "#A89D82"),
     },
     "orange": {
         "normal": ("#FFA862", "#F1670F", "#D45605", "#FFFFFF"),
-        "hover": ("#FFB879", "#F77921", "#DA600B", "#FFFFFF"),
+        "hover": ("#FFC58F", "#FF8A33", "#E0660E", "#FFFFFF"),
         "pressed": ("#E15F0A", "#F5873A", "#BC4C02", "#FFF3EA"),
         "disabled": ("#ECE7DA", "#DCD5C2", "#CEC4AB", "#A89D82"),
     },
@@ -53,7 +53,7 @@ BUTTON_STYLES = {
     # on the darkened full-screen windows
     "glass": {
         "normal": ("#5D8220", "#3F5C12", "#97C348", "#F3F8E6"),
-        "hover": ("#709A2A", "#4B6C17", "#B6DE6A", "#FFFFFF"),
+        "hover": ("#7FAA30", "#56791B", "#C2E67A", "#FFFFFF"),
         "pressed": ("#39530F", "#52751A", "#83AD3A", "#E3EDD0"),
         "disabled": ("#4A4A46", "#3A3A37", "#5E5E59", "#8E8E88"),
     },
@@ -107,16 +107,17 @@ def icon_eye(c, x, y, s, colour):
 
 
 def icon_neck(c, x, y, s, colour):
+    """Head and shoulders under a two-headed arrow: turn the neck."""
     k = s / 24
-    c.circle(x + 12 * k, y + 7 * k, 4 * k, fill=colour)
-    c.path(f"M{x + 10 * k},{y + 11 * k}v{3 * k}M{x + 14 * k},{y + 11 * k}v{3 * k}", stroke=colour, width=1.8 * k)
-    c.path(f"M{x + 3 * k},{y + 22 * k}c{0},{-5 * k} {4 * k},{-7.5 * k} {9 * k},{-7.5 * k}"
-           f"s{9 * k},{2.5 * k} {9 * k},{7.5 * k}z", fill=colour)
-    # turning arrows either side of the head
-    c.path(f"M{x + 5.5 * k},{y + 3.5 * k}a{7.5 * k},{7.5 * k} 0 0 0 0,{8 * k}", stroke=colour, width=1.4 * k)
-    c.path(f"M{x + 18.5 * k},{y + 3.5 * k}a{7.5 * k},{7.5 * k} 0 0 1 0,{8 * k}", stroke=colour, width=1.4 * k)
-    c.path(f"M{x + 3.8 * k},{y + 9.8 * k}l{1.7 * k},{1.9 * k}l{1.4 * k},{-2.2 * k}", stroke=colour, width=1.4 * k)
-    c.path(f"M{x + 20.2 * k},{y + 9.8 * k}l{-1.7 * k},{1.9 * k}l{-1.4 * k},{-2.2 * k}", stroke=colour, width=1.4 * k)
+    c.circle(x + 12 * k, y + 11.5 * k, 3.8 * k, fill=colour)
+    c.path(f"M{x + 4 * k},{y + 23 * k}c{0.5 * k},{-4.5 * k} {3.5 * k},{-6.5 * k} {8 * k},{-6.5 * k}"
+           f"s{7.5 * k},{2 * k} {8 * k},{6.5 * k}z", fill=colour)
+    c.path(f"M{x + 5 * k},{y + 7 * k}C{x + 7 * k},{y + 2.5 * k} {x + 17 * k},{y + 2.5 * k} {x + 19 * k},{y + 7 * k}",
+           stroke=colour, width=1.6 * k)
+    c.path(f"M{x + 3 * k},{y + 4.8 * k}L{x + 5 * k},{y + 7.6 * k}L{x + 8 * k},{y + 6.4 * k}", stroke=colour,
+           width=1.6 * k)
+    c.path(f"M{x + 21 * k},{y + 4.8 * k}L{x + 19 * k},{y + 7.6 * k}L{x + 16 * k},{y + 6.4 * k}", stroke=colour,
+           width=1.6 * k)
 
 
 def icon_hand(c, x, y, s, colour):
