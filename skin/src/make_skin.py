@@ -121,7 +121,7 @@ class Skin:
             lines.append(f"[{name}]")
             lines.extend(f"{k}={v}" for k, v in keys)
             lines.append("")
-        return "\ufeff" + "\r\n".join(lines)
+        return "\ufeff" + "\n".join(lines)
 
 
 BUTTON = (("normal", ""), ("hover", "Hover"), ("pressed", "Pressed"), ("disabled", "Disabled"))
@@ -636,7 +636,7 @@ BAR = dict(width=342, height=36, inset=4, tile=2, icon_width=64)
 LEVELS = {  # overlay ring, overlay fill, tile colours, badge colour, badge text
     "High": ("#E6A190", "#FCEEEA", ("#F9CDBF", "#F2A995"), "#D4432A", "高风险"),
     "Medium": ("#E5BF74", "#FDF5E3", ("#FBE4A9", "#F4CD73"), "#E3921A", "中风险"),
-    "Low": ("#B7D579", "#F4F9E7", ("#E2F2B8", "#C8E38C"), "#6FA01D", "低风险"),
+    "Low": ("#B7D579", "#F5FAEA", ("#D5ECA0", "#B8DA74"), "#6FA01D", "低风险"),
 }
 
 

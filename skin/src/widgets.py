@@ -33,14 +33,14 @@ CHECK_STATES = ("normal", "hover", "checked", "checked_hover", "disabled", "chec
 # top colour, bottom colour, border, text
 BUTTON_STYLES = {
     "green": {
-        "normal": ("#A6D253", "#6FA01D", "#5C8815", "#FFFFFF"),
-        "hover": ("#C4E67E", "#8CC236", "#6A9A1C", "#FFFFFF"),
-        "pressed": ("#6C9A1B", "#88B833", "#4E7510", "#F1F7E2"),
+        "normal": ("#9ACB45", "#64961A", "#557F12", "#FFFFFF"),
+        "hover": ("#ADD95C", "#75AA24", "#5F8C17", "#FFFFFF"),
+        "pressed": ("#5E8D17", "#7DAE2A", "#4A700E", "#F1F7E2"),
         "disabled": ("#ECE7DA", "#DCD5C2", "#CEC4AB", "#A89D82"),
     },
     "orange": {
         "normal": ("#FFA862", "#F1670F", "#D45605", "#FFFFFF"),
-        "hover": ("#FFC58F", "#FF8A33", "#E0660E", "#FFFFFF"),
+        "hover": ("#FFB46F", "#F9761C", "#DC5F08", "#FFFFFF"),
         "pressed": ("#E15F0A", "#F5873A", "#BC4C02", "#FFF3EA"),
         "disabled": ("#ECE7DA", "#DCD5C2", "#CEC4AB", "#A89D82"),
     },
