@@ -837,25 +837,30 @@ def window_body(skin, win):
     return body
 
 
+def write_review(path, width, height, body):
+    path.write_text(f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}">{"".join(body)}</svg>\n',
+                    encoding="utf-8")
+
+
 def preview(skin, folder):
     """Review documents: each window with its elements in their first state, and a state sheet."""
     folder.mkdir(parents=True, exist_ok=True)
-    main_page = next(p for p in skin.windows if p.cls == "TYBCOfficeMirrorMainForm")
+    pages = [p for p in skin.windows if p.cls.startswith("TYBCOfficeMirror")]
     for win in skin.windows:
         body = [f'<rect width="{win.width}" height="{win.height}" fill="{"#1B1D1A" if win.dark else "#7F8C99"}"/>']
-        if win.cls == "TYBCOfficeMainForm":
-            # the main window as the program shows it: its height follows the main page
-            win.height = PAGE_TOP + main_page.height + STATUS_HEIGHT
+        body += window_body(skin, win)
+        write_review(folder / f"{win.cls}.svg", win.width, win.height, body)
+        if win.cls != "TYBCOfficeMainForm":
+            continue
+        # the main window as the program shows each page: its height follows the page
+        for page_win in pages:
+            win.height = PAGE_TOP + page_win.height + STATUS_HEIGHT
             items = window_body(skin, win)
-            body += items[:1]
+            body = ['<rect width="100%" height="100%" fill="#7F8C99"/>'] + items[:1]
             body.append(f'<g transform="translate({MAIN_MARGIN + 1},{PAGE_TOP})">'
-                        + "".join(window_body(skin, main_page)) + "</g>")
+                        + "".join(window_body(skin, page_win)) + "</g>")
             body += items[1:]
-        else:
-            body += window_body(skin, win)
-        (folder / f"{win.cls}.svg").write_text(
-            f'<svg xmlns="http://www.w3.org/2000/svg" width="{win.width}" height="{win.height}">{"".join(body)}</svg>\n',
-            encoding="utf-8")
+            write_review(folder / f"{win.cls}.{page_win.cls}.svg", win.width, win.height, body)
     # state sheet: one row per control, its states side by side
     rows, y, width = [], 10, 0
     for title, names in skin.sheets:
