@@ -64,7 +64,7 @@ const std::string& Document() {
 }
 
 void BM_SetTextJson50KB(benchmark::State& state) {
-  const ybc::BStr text(std::string_view(Document()));
+  const ybc::BStr text{std::string_view(Document())};
   ybc::ComPtr<IYBCData> d = ybc::CreateData();
   for (auto _ : state) {
     d->SetText(text);
