@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "tick_source.h"
 #include "utils.h"
+#include "data/data.h"
 
 namespace ybc {
 
@@ -53,6 +54,8 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(Manager);
     case YBC_KIND_CLOCK:
       return AsRoot(MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks()));
+    case YBC_KIND_DATA:
+      return AsRoot(CreateData());
     default:
       return {};
   }
