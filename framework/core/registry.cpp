@@ -2,6 +2,7 @@
 
 #include "core/manager.h"
 #include "core/text.h"
+#include "data/data.h"
 #include "folders.h"
 #include "storage/database_opener.h"
 #include "storage/db_config.h"
@@ -93,6 +94,8 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(Utils);
     case YBC_KIND_MANAGER:
       return AsRoot(Manager);
+    case YBC_KIND_DATA:
+      return AsRoot(CreateData());
     default:
       return {};
   }
