@@ -1,5 +1,6 @@
 #include "registry.h"
 
+#include "clock.h"
 #include "core/manager.h"
 #include "core/text.h"
 #include "data/data.h"
@@ -7,6 +8,8 @@
 #include "storage/database_opener.h"
 #include "storage/db_config.h"
 #include "storage/debugger.h"
+#include "tick_source.h"
+#include "utils.h"
 #include "window_directory.h"
 
 namespace ybc {
@@ -47,7 +50,13 @@ TYBCRegistry& Registry() {
 }
 
 void TYBCRegistry::Load() {
-  // Step 5: the manager, whose task thread starts with it.
+  // 1. The framework lock is ready with the registry itself.
+  // 2. Utilities.
+  Utils = MakeObject<TYBCUtils, IYBCUtils>();
+  // 3. The shared clock, which starts at this moment.
+  Clock = MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks());
+
+  // 5. The manager, whose task thread starts with it.
   auto databases = std::make_shared<TYBCDatabaseOpener>();
   TYBCManagerServices services;
   services.FrameworkLock = &FrameworkLock;
@@ -59,12 +68,12 @@ void TYBCRegistry::Load() {
   services.Databases = databases;
   Manager = MakeObject<TYBCManager, IYBCManager>(std::move(services));
 
-  // Steps 6 and 7: the master database in the shared data folder, with its tables.
+  // 6 and 7. The master database in the shared data folder, with its tables.
   BStr sharedData;
   Check(Manager->GetSharedDataFolder(sharedData.Out()));
   MasterDatabase = OpenMasterDatabase(*databases, FromBStr(sharedData) + u"Master.db"_s);
 
-  // Steps 8 and 9: configuration and log.
+  // 8 and 9. Configuration and log.
   Config = MakeObject<TYBCDBConfig, IYBCConfig>(Manager);
   Debugger = MakeObject<TYBCDebugger, IYBCDebugger>(Manager);
 }
@@ -96,6 +105,8 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(Manager);
     case YBC_KIND_DATA:
       return AsRoot(CreateData());
+    case YBC_KIND_CLOCK:
+      return AsRoot(MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks()));
     default:
       return {};
   }
