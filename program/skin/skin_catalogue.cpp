@@ -11,7 +11,7 @@ constexpr TYBCSkinCatalogueEntry kCatalogue[] = {
   {"TYBCOfficeMainForm", "Background", Backdrop, nullptr, 0},
   {"TYBCOfficeMainForm", "StatusBar", HiddenImage, nullptr, 0},
   {"TYBCOfficeMainForm", "CloseButton", CloseToHideButton, nullptr, 0},
-  {"TYBCOfficeMainForm", "Caption", Label, "伏案宝", 0x5C4000},
+  {"TYBCOfficeMainForm", "Caption", Label, "伏案宝", 0x5C4000, 15, true},
   {"TYBCOfficeMainForm", "Link", HyperlinkLabel, "澄石工作室", 0xB6A161},
   {"TYBCOfficeMainForm", "Mirror", Mirror, nullptr, 0},
 
@@ -60,7 +60,7 @@ constexpr TYBCSkinCatalogueEntry kCatalogue[] = {
   {"TYBCOfficeMirrorMainForm", "Background", Backdrop, nullptr, 0},
   {"TYBCOfficeMirrorMainForm", "RestNow", Button, nullptr, 0},
   {"TYBCOfficeMirrorMainForm", "RestNowInverted", LinkedImage, nullptr, 0},
-  {"TYBCOfficeMirrorMainForm", "Time", Label, "14:35", 0x537600},
+  {"TYBCOfficeMirrorMainForm", "Time", Label, "14:35", 0x537600, 48, true},
 
   {"TYBCOfficeMirrorAdjustPlanForm", "Background", Backdrop, nullptr, 0},
   {"TYBCOfficeMirrorAdjustPlanForm", "Execute", Button, nullptr, 0},

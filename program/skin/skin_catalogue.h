@@ -29,8 +29,12 @@ struct TYBCSkinCatalogueEntry {
   const char* WindowClass;
   const char* Element;
   TYBCSkinElementKind Kind;
-  const char* SampleText;  // labels: a caption of the kind the window shows
-  QRgb TextColor;          // labels: the colour the window gives them
+  // Labels: a caption of the kind the window shows, in the colour and font the window gives
+  // them (pixel size 0: the skinned label's 9 points).
+  const char* SampleText;
+  QRgb TextColor;
+  int FontPixels = 0;
+  bool Bold = false;
 };
 
 namespace ybc {

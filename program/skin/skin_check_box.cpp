@@ -14,12 +14,12 @@ void TYBCSkinCheckBox::UpdateSkin(bool setPosition) {
   TYBCSkinManager* manager = Manager();
   if (IsDestroying() || manager == nullptr) return;
   const bool enabled = IsEnabledFlag();
-  const QString key = !enabled && FChecked  ? QStringLiteral("Image6")
-                      : !enabled            ? QStringLiteral("Image5")
-                      : FHover && FChecked  ? QStringLiteral("Image4")
-                      : FHover              ? QStringLiteral("Image2")
-                      : FChecked            ? QStringLiteral("Image3")
-                                            : QStringLiteral("Image");
+  const QString key = !enabled && FChecked ? QStringLiteral("Image6")
+                      : !enabled           ? QStringLiteral("Image5")
+                      : FHover && FChecked ? QStringLiteral("Image4")
+                      : FHover             ? QStringLiteral("Image2")
+                      : FChecked           ? QStringLiteral("Image3")
+                                           : QStringLiteral("Image");
   manager->ApplyImageState(this, key, setPosition);
 }
 

@@ -31,8 +31,8 @@ bool TYBCSkinConfig::LoadPicture(const QString& name, QImage* picture) {
   QImage decoded;
   if (!decoded.loadFromData(bytes, format)) return false;
   // Composition draws onto premultiplied ARGB, which is fastest from these two formats.
-  decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
+  decoded =
+      decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   *picture = decoded;
   FCache.Insert(index, key, decoded);
   return true;

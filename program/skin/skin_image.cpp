@@ -101,6 +101,4 @@ void TYBCSkinBackground::BecomeBackdrop() {
   }
 }
 
-bool TYBCSkinImageCaptionExclude::ExcludesDrag(QPoint point) const {
-  return !isHidden() && geometry().contains(point);
-}
+bool TYBCSkinImageCaptionExclude::ExcludesDrag(QPoint point) const { return !isHidden() && geometry().contains(point); }

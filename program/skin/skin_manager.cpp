@@ -41,7 +41,9 @@ class ComposingScope {
 }  // namespace
 
 TYBCSkinManager::TYBCSkinManager(QWidget* form, const QString& className, int pixelsPerInch)
-    : FForm(form), FClassName(className.isEmpty() ? RunTimeClassName(form) : className), FPixelsPerInch(pixelsPerInch) {}
+    : FForm(form),
+      FClassName(className.isEmpty() ? RunTimeClassName(form) : className),
+      FPixelsPerInch(pixelsPerInch) {}
 
 TYBCSkinManager::~TYBCSkinManager() {
   for (TYBCSkinEventObject* link : FElements) link->FManager = nullptr;
@@ -84,8 +86,10 @@ void TYBCSkinManager::ApplyImageState(TYBCSkinImage* element, const QString& key
     element->FLoading = false;
   }
   if (setPosition) {
-    const int left = FromParentEdge(config.ReadInteger(section, QStringLiteral("Left"), element->x()), ParentWidth(element));
-    const int top = FromParentEdge(config.ReadInteger(section, QStringLiteral("Top"), element->y()), ParentHeight(element));
+    const int left =
+        FromParentEdge(config.ReadInteger(section, QStringLiteral("Left"), element->x()), ParentWidth(element));
+    const int top =
+        FromParentEdge(config.ReadInteger(section, QStringLiteral("Top"), element->y()), ParentHeight(element));
     element->move(left, top);
   }
 }
@@ -94,8 +98,10 @@ void TYBCSkinManager::ApplyGeometry(QWidget* control, const QString& elementName
   if (control == nullptr) return;
   const TYBCSkinConfig& config = SkinConfig();
   const QString section = SectionOf(elementName);
-  const int left = FromParentEdge(config.ReadInteger(section, QStringLiteral("Left"), control->x()), ParentWidth(control));
-  const int top = FromParentEdge(config.ReadInteger(section, QStringLiteral("Top"), control->y()), ParentHeight(control));
+  const int left =
+      FromParentEdge(config.ReadInteger(section, QStringLiteral("Left"), control->x()), ParentWidth(control));
+  const int top =
+      FromParentEdge(config.ReadInteger(section, QStringLiteral("Top"), control->y()), ParentHeight(control));
   const int width = config.ReadInteger(section, QStringLiteral("Width"), control->width());
   const int height = config.ReadInteger(section, QStringLiteral("Height"), control->height());
   control->setGeometry(left, top, std::max(width, 0), std::max(height, 0));

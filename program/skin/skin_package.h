@@ -27,8 +27,8 @@ class TYBCSkinPackage {
   bool Contains(const QString& name) const;
 
  private:
-  QString FFile;     // the registered resource file, empty for the built-in resources
-  QString FMapRoot;  // where the file is registered
-  QString FRoot;  // resource root of the package's "SKIN" folder
+  QString FFile;                   // the registered resource file, empty for the built-in resources
+  QString FMapRoot;                // where the file is registered
+  QString FRoot;                   // resource root of the package's "SKIN" folder
   QHash<QString, QString> FIndex;  // lower-cased entry name -> resource path
 };

@@ -65,7 +65,8 @@ void TYBCSkinProgressBar::RepaintBar() {
   if (canvas.isNull()) return;
   {
     QPainter painter(&canvas);
-    DrawTiles(painter, FFill, TileCount(int64_t(FPosRight) - FPosLeft, FPosition, FMax, FFill.width()), FPosLeft, FPosTop);
+    DrawTiles(painter, FFill, TileCount(int64_t(FPosRight) - FPosLeft, FPosition, FMax, FFill.width()), FPosLeft,
+              FPosTop);
   }
   SetPicture(canvas);
 }

@@ -78,7 +78,8 @@ std::optional<int> ParseSkinInteger(QStringView text) {
   if (text.isEmpty() || (base == 16 && text.size() > 8)) return std::nullopt;
   int64_t value = 0;
   for (QChar c : text) {
-    const int digit = c.isDigit() ? c.digitValue() : (base == 16 && c.isLetter() ? c.toLower().unicode() - 'a' + 10 : -1);
+    const int digit =
+        c.isDigit() ? c.digitValue() : (base == 16 && c.isLetter() ? c.toLower().unicode() - 'a' + 10 : -1);
     if (c.unicode() > 0x7F || digit < 0 || digit >= base) return std::nullopt;
     value = value * base + digit;
     if (base == 10 && value > int64_t(INT32_MAX) + 1) return std::nullopt;

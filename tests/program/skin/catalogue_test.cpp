@@ -44,8 +44,8 @@ TEST_F(SkinCatalogueTest, BackdropsOfLayeredWindowsCarryAlpha) {
   TYBCSkinConfig& config = ybc::SkinConfig();
   for (const char* windowClass : {"TYBCOfficeMainForm", "TYBCOfficeRemindForm", "TYBCOfficeRestRemindForm"}) {
     QImage picture;
-    ASSERT_TRUE(config.LoadPicture(config.ReadString(QString::fromLatin1(windowClass) + ".Background", "Image", ""),
-                                   &picture))
+    ASSERT_TRUE(
+        config.LoadPicture(config.ReadString(QString::fromLatin1(windowClass) + ".Background", "Image", ""), &picture))
         << windowClass;
     EXPECT_TRUE(picture.hasAlphaChannel()) << windowClass;
   }

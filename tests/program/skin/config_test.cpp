@@ -93,7 +93,8 @@ TEST_F(SkinConfigTest, DecodesEachValueOnceAndServesLaterRequestsFromTheCache) {
 
 TEST_F(SkinConfigTest, WithoutAPackageFileTheBuiltInResourcesServe) {
   const QString builtIn = FFolder.FilePath("builtin.rcc");
-  ASSERT_TRUE(SkinPackageBuilder().Config("[Main.Background]\nImage=inside.png\n")
+  ASSERT_TRUE(SkinPackageBuilder()
+                  .Config("[Main.Background]\nImage=inside.png\n")
                   .Picture("Inside", SolidImage(5, 5, Qt::green))
                   .Build(builtIn));
   // Registered at the root, the file stands for resources compiled into the program.
@@ -129,7 +130,8 @@ TEST_F(SkinConfigTest, WithNeitherEveryLookupFailsQuietly) {
 
 TEST_F(SkinConfigTest, APackageFileIsReadAloneEvenWhenTheProgramCarriesResources) {
   const QString builtIn = FFolder.FilePath("builtin.rcc");
-  ASSERT_TRUE(SkinPackageBuilder().Config("[Main.Background]\nImage=inside.png\n")
+  ASSERT_TRUE(SkinPackageBuilder()
+                  .Config("[Main.Background]\nImage=inside.png\n")
                   .Picture("Inside", SolidImage(5, 5, Qt::green))
                   .Build(builtIn));
   ASSERT_TRUE(QResource::registerResource(builtIn));
@@ -152,7 +154,9 @@ TEST(SkinSectionTest, ClassNamePrefixOrSharedSection) {
 
 TEST(SkinUnitTest, StartsOnThePackageOfTheProgramFileAndCanBeStartedAfresh) {
   TestProgramFolder folder;
-  ASSERT_TRUE(SkinPackageBuilder().Config("[A.B]\nImage=x.png\n").Picture("x", SolidImage(1, 1, Qt::red))
+  ASSERT_TRUE(SkinPackageBuilder()
+                  .Config("[A.B]\nImage=x.png\n")
+                  .Picture("x", SolidImage(1, 1, Qt::red))
                   .Build(folder.PackagePath()));
   ybc::StartSkinUnit(folder.ProgramPath());
   EXPECT_EQ(ybc::SkinConfig().ReadString("A.B", "Image", ""), "x.png");
@@ -164,7 +168,8 @@ TEST(SkinUnitTest, StartsOnThePackageOfTheProgramFileAndCanBeStartedAfresh) {
   ybc::StartSkinUnit(folder.FilePath("elsewhere"));
   EXPECT_EQ(ybc::SkinConfig().ReadString("A.B", "Image", "none"), "none");
   EXPECT_EQ(ybc::SkinCache().Count(), 0);
-  EXPECT_TRUE(QFont::substitutes(QStringLiteral("宋体")).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
+  EXPECT_TRUE(
+      QFont::substitutes(QStringLiteral("宋体")).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
   ybc::EndSkinUnit();
 }
 

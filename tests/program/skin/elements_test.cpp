@@ -177,7 +177,8 @@ TEST_F(ElementsTest, TabsOfAGroupDeselectEachOtherAndReportInOrder) {
     bool selected;
     const char* image;
   };
-  const Case cases[] = {{false, false, "s1.png"}, {true, false, "s2.png"}, {false, true, "s3.png"}, {true, true, "s4.png"}};
+  const Case cases[] = {
+      {false, false, "s1.png"}, {true, false, "s2.png"}, {false, true, "s3.png"}, {true, true, "s4.png"}};
   for (const Case& c : cases) {
     auto* tab = new TYBCSkinTab(FManager.get(), "Tab");
     tab->SetGroupIndex(3);
@@ -196,7 +197,7 @@ TEST_F(ElementsTest, CheckBoxShowsItsStateAndAClickToggles) {
     const char* image;
   };
   const Case cases[] = {
-      {true, false, false, "s1.png"}, {true, true, false, "s2.png"}, {true, false, true, "s3.png"},
+      {true, false, false, "s1.png"}, {true, true, false, "s2.png"},  {true, false, true, "s3.png"},
       {true, true, true, "s4.png"},   {false, true, false, "s5.png"}, {false, true, true, "s6.png"},
   };
   for (const Case& c : cases) {
@@ -262,11 +263,12 @@ TEST(ProgressBarTilesTest, TileCountUsesIntegerDivisionsInOrder) {
     int expected;
   };
   const Case cases[] = {
-      {200, 50, 100, 20, 5}, {200, 9, 100, 20, 0}, {200, 95, 100, 20, 9}, {200, 100, 100, 0, 0},
-      {-200, 50, 100, 20, 0}, {4000000000LL, 65535, 65535, 1, INT32_MAX},
+      {200, 50, 100, 20, 5}, {200, 9, 100, 20, 0},   {200, 95, 100, 20, 9},
+      {200, 100, 100, 0, 0}, {-200, 50, 100, 20, 0}, {4000000000LL, 65535, 65535, 1, INT32_MAX},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TYBCSkinProgressBar::TileCount(c.span, c.position, c.max, c.tile), c.expected) << c.span << " " << c.position;
+    EXPECT_EQ(TYBCSkinProgressBar::TileCount(c.span, c.position, c.max, c.tile), c.expected)
+        << c.span << " " << c.position;
   }
 }
 
@@ -350,10 +352,10 @@ TEST(DisplayScalingTest, At120PixelsPerInchDesignedSizesAreScaledBack) {
 
 TEST_F(ElementsTest, DragPointsAvoidButtonsAndHyperlinksButNotTheBackdropLabelsOrBars) {
   auto* backdrop = new TYBCSkinBackground(FManager.get(), "Background");
-  auto* button = new TYBCSkinButton(FManager.get(), "Button");                                       // 10,10 40x20
-  auto* link = new TYBCSkinHyperlinkLabel(FManager.get(), "Link", Qt::red, Qt::blue, "", "link");    // 100,120 80x16
-  auto* label = new TYBCSkinLabel(FManager.get(), "Label", "label");                                 // 10,120 80x16
-  auto* bar = new TYBCSkinProgressBar(FManager.get(), "Bar");                                        // 20,150 240x20
+  auto* button = new TYBCSkinButton(FManager.get(), "Button");                                     // 10,10 40x20
+  auto* link = new TYBCSkinHyperlinkLabel(FManager.get(), "Link", Qt::red, Qt::blue, "", "link");  // 100,120 80x16
+  auto* label = new TYBCSkinLabel(FManager.get(), "Label", "label");                               // 10,120 80x16
+  auto* bar = new TYBCSkinProgressBar(FManager.get(), "Bar");                                      // 20,150 240x20
   EXPECT_FALSE(FManager->IsDragPoint(QPoint(30, 20)));
   EXPECT_FALSE(FManager->IsDragPoint(QPoint(10, 10)));
   EXPECT_TRUE(FManager->IsDragPoint(QPoint(50, 20))) << "bounds are half-open";

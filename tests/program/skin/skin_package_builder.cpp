@@ -38,7 +38,8 @@ bool SkinPackageBuilder::Build(const QString& packagePath) const {
   qrcFile.close();
 
   QProcess rcc;
-  rcc.start(QStringLiteral(YBC_RCC), {QStringLiteral("--binary"), QStringLiteral("-o"), packagePath, qrcFile.fileName()});
+  rcc.start(QStringLiteral(YBC_RCC),
+            {QStringLiteral("--binary"), QStringLiteral("-o"), packagePath, qrcFile.fileName()});
   if (!rcc.waitForFinished(30000) || rcc.exitCode() != 0) {
     ADD_FAILURE() << "rcc failed: " << rcc.readAllStandardError().toStdString();
     return false;
