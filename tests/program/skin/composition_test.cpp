@@ -101,6 +101,8 @@ TEST_F(CompositionTest, LayeredWindowShowsTheComposedImageAndFollowsItsSize) {
   EXPECT_TRUE(ybc::SkinUnit().HasAppEvents());
   EXPECT_EQ(FForm.size(), QSize(40, 20)) << "the window takes the image's size";
   FForm.show();
+  EXPECT_EQ(button->internalWinId(), 0u) << "elements stay lightweight widgets";
+  EXPECT_FALSE(button->testAttribute(Qt::WA_NativeWindow));
   const QImage shown = FManager->LayeredImage();
   EXPECT_EQ(shown, FManager->BuildLayeredImage().convertToFormat(shown.format()));
   const QImage grabbed = FForm.grab().toImage().convertToFormat(QImage::Format_ARGB32);
