@@ -1,0 +1,26 @@
+// A skinned check box: "Image" unchecked, "Image2" hovered, "Image3" checked, "Image4"
+// checked and hovered, "Image5" disabled, "Image6" disabled and checked. A click toggles it.
+#pragma once
+
+#include "skin_image.h"
+
+class TYBCSkinCheckBox : public TYBCSkinImageCaptionExclude {
+ public:
+  TYBCSkinCheckBox(QWidget* owner, const QString& elementName, TYBCSkinManager* manager);
+  TYBCSkinCheckBox(TYBCSkinManager* manager, const QString& elementName);
+
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool value);
+  bool Hover() const { return FHover; }
+
+  void UpdateSkin(bool setPosition) override;
+
+ protected:
+  void Click() override { SetChecked(!FChecked); }
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  bool FChecked = false;
+  bool FHover = false;
+};

@@ -1,0 +1,47 @@
+#include "skin_unit.h"
+
+#include <QCoreApplication>
+#include <QFont>
+
+TYBCSkinUnit::TYBCSkinUnit(const QString& packagePath) : FConfig(FCache, packagePath) {
+  QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
+                                                      QStringLiteral("Noto Sans CJK SC")});
+}
+
+void TYBCSkinUnit::EnsureAppEvents() {
+  if (FAppEvents == nullptr) FAppEvents = std::make_unique<TYBCAppEvents>();
+}
+
+namespace ybc {
+
+namespace {
+
+std::unique_ptr<TYBCSkinUnit>& Current() {
+  static std::unique_ptr<TYBCSkinUnit> unit;
+  return unit;
+}
+
+void Start(const QString& packagePath) {
+  static bool endsWithApplication = false;
+  EndSkinUnit();
+  Current() = std::make_unique<TYBCSkinUnit>(packagePath);
+  if (!endsWithApplication && QCoreApplication::instance() != nullptr) {
+    qAddPostRoutine(EndSkinUnit);
+    endsWithApplication = true;
+  }
+}
+
+}  // namespace
+
+TYBCSkinUnit& SkinUnit() {
+  if (Current() == nullptr) StartSkinUnit(QCoreApplication::applicationFilePath());
+  return *Current();
+}
+
+void StartSkinUnit(const QString& programPath) { Start(TYBCSkinPackage::PathForProgram(programPath)); }
+
+void StartSkinUnitWithPackage(const QString& packagePath) { Start(packagePath); }
+
+void EndSkinUnit() { Current().reset(); }
+
+}  // namespace ybc

@@ -1,0 +1,10 @@
+// The skin's tests need a widget application; Qt runs on the offscreen platform here.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
