@@ -21,9 +21,9 @@ TYBCFramework* RunningFramework = nullptr;
 
 // A service by its query kind, converted to its interface.
 template <class I>
-ybc::ComPtr<I> QueryService(int32_t kind) {
+ybc::ComPtr<I> QueryService(int32_t kind, const TYBCFramework::TQueryInterface& query = YBCQueryInterface) {
   ybc::ComPtr<IYBCInterface> root;
-  YBCQueryInterface(root.Out(), kind);
+  query(root.Out(), kind);
   if (!root) throw std::runtime_error("framework service " + std::to_string(kind) + " is missing");
   return root.Query<I>();
 }
@@ -73,12 +73,12 @@ QString UpdateServerAddress() {
 
 QString UpdateDescriptionUrl() { return UpdateServerAddress() + QStringLiteral("/update/update.conf"); }
 
-TYBCFramework::TYBCFramework()
-    : Config(QueryService<IYBCConfig>(YBC_KIND_CONFIG2)),
-      Debugger(QueryService<IYBCDebugger>(YBC_KIND_DEBUGGER)),
-      Internet(QueryService<IYBCInternet>(YBC_KIND_INTERNET)),
-      Manager(QueryService<IYBCManager>(YBC_KIND_MANAGER)),
-      Utils(QueryService<IYBCUtils>(YBC_KIND_UTILS)) {}
+TYBCFramework::TYBCFramework(const TQueryInterface& query)
+    : Config(QueryService<IYBCConfig>(YBC_KIND_CONFIG2, query)),
+      Debugger(QueryService<IYBCDebugger>(YBC_KIND_DEBUGGER, query)),
+      Internet(QueryService<IYBCInternet>(YBC_KIND_INTERNET, query)),
+      Manager(QueryService<IYBCManager>(YBC_KIND_MANAGER, query)),
+      Utils(QueryService<IYBCUtils>(YBC_KIND_UTILS, query)) {}
 
 TYBCFramework::~TYBCFramework() {
   if (FUpdateTaskInstalled && Manager) Manager->SetUpdateCallback(nullptr);  // nothing to do on failure

@@ -50,8 +50,11 @@ QString UpdateDescriptionUrl();
 // The five services, obtained in this order and released in this order.
 class TYBCFramework {
  public:
-  // Throws when a service cannot be obtained or does not answer its interface.
-  TYBCFramework();
+  using TQueryInterface = std::function<void(IYBCInterface** intf, int32_t kind)>;
+
+  // Throws when a service cannot be obtained or does not answer its interface. Query is
+  // the framework's export unless a test stands in for it.
+  explicit TYBCFramework(const TQueryInterface& query = YBCQueryInterface);
   ~TYBCFramework();
   TYBCFramework(const TYBCFramework&) = delete;
   TYBCFramework& operator=(const TYBCFramework&) = delete;

@@ -325,8 +325,7 @@ bool TYBCOfficeDB::WriteRow(const TPendingWrite& write) {
     case TWriteKind::Exercise:
       break;
   }
-  return UpdateOrInsert(FormatSql(kUpdateExercise, {day}),
-                        FormatSql(kInsertExercise, {day, FRestInterval, FRestTime}));
+  return UpdateOrInsert(FormatSql(kUpdateExercise, {day}), FormatSql(kInsertExercise, {day, FRestInterval, FRestTime}));
 }
 
 void TYBCOfficeDB::RetryPendingWrites() {
@@ -398,8 +397,8 @@ void TYBCOfficeDB::SaveProfile(bool testDone) {
   UpdateOrInsert(FormatSql(kUpdateProfile, values), FormatSql(kInsertProfile, values));
   if (testDone) {
     FTestDone = true;
-    ybc::Check(FContext.Config->WriteFloat(ybc::BStr(kSection), ybc::BStr(kHealthTest),
-                                           std::floor(FContext.Clock->Now())));
+    ybc::Check(
+        FContext.Config->WriteFloat(ybc::BStr(kSection), ybc::BStr(kHealthTest), std::floor(FContext.Clock->Now())));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::unique_ptr<ybc::test::TXvfbServer> Server;
+std::optional<ybc::test::XvfbServer> Server;
 std::unique_ptr<ybc::test::THookLibrary> Hook;
 
 void Xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
@@ -61,7 +62,8 @@ TCounts Collect(const TCounts& expected) {
 class HookXInput : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Server = std::make_unique<ybc::test::TXvfbServer>();
+    Server = ybc::test::XvfbServer::Start();
+    ASSERT_TRUE(Server) << "Xvfb did not start";
     setenv("DISPLAY", Server->Display().c_str(), 1);
     Hook = std::make_unique<ybc::test::THookLibrary>();
   }

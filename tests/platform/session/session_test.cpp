@@ -31,8 +31,9 @@ TEST(ScreenSaver, FollowsTheServersState) {
   unsetenv("DISPLAY");
   EXPECT_FALSE(platform::ScreenSaverRunning()) << "no display";
 
-  ybc::test::TXvfbServer server;
-  setenv("DISPLAY", server.Display().c_str(), 1);
+  const auto server = ybc::test::XvfbServer::Start();
+  ASSERT_TRUE(server) << "Xvfb did not start";
+  setenv("DISPLAY", server->Display().c_str(), 1);
   EXPECT_FALSE(platform::ScreenSaverRunning());
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
