@@ -38,7 +38,9 @@ bool HasLineBreak(const QString& text) { return text.contains(u'\n') || text.con
 bool CreateShortcut(const QString& linkFile, const QString& target, const QStringList& arguments,
                     const QString& description) {
   if (target.isEmpty() || QDir::isRelativePath(target)) return false;
-  for (const QString& text : QStringList(arguments) << linkFile << target << description) {
+  QStringList texts = arguments;
+  texts << linkFile << target << description;
+  for (const QString& text : texts) {
     if (HasLineBreak(text)) return false;
   }
   QString exec = ExecArgument(target);
