@@ -1,6 +1,7 @@
 #include "registry.h"
 
 #include "clock.h"
+#include "data/data.h"
 #include "tick_source.h"
 #include "utils.h"
 
@@ -51,6 +52,8 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(Utils);
     case YBC_KIND_MANAGER:
       return AsRoot(Manager);
+    case YBC_KIND_DATA:
+      return AsRoot(CreateData());
     case YBC_KIND_CLOCK:
       return AsRoot(MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks()));
     default:
