@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "data/data.h"
 #include "tasks/internet.h"
+#include "tasks/seven_zip.h"
 #include "tick_source.h"
 #include "utils.h"
 
@@ -59,6 +60,8 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(CreateData());
     case YBC_KIND_CLOCK:
       return AsRoot(MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks()));
+    case YBC_KIND_SEVENZIP:
+      return AsRoot(MakeObject<TYBCSevenZip, IYBCSevenZip>());
     default:
       return {};
   }
