@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QThread>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "forwarding_manager.h"
 #include "framework_binding.h"
+#include "window_directory.h"
 
 namespace {
 
@@ -136,6 +139,40 @@ TEST(FrameworkBinding, RegistersTheProgramsValues) {
   EXPECT_EQ(r.WindowTitle, u"伏案宝");
   EXPECT_EQ(r.ActivateRunning, YBC_TRUE);
   EXPECT_TRUE(r.CookieEmpty);
+}
+
+TEST(FrameworkBinding, ASecondStartEndsAndBringsTheRunningInstanceForward) {
+  {
+    TYBCFramework framework;
+    EXPECT_TRUE(framework.RegisterApplication()) << "no other instance";
+  }
+  // The running instance's main window answers on a thread of its own.
+  std::atomic<uint32_t> received{0};
+  QThread owner;
+  QObject worker;
+  worker.moveToThread(&owner);
+  owner.start();
+  std::unique_ptr<platform::WindowPublication> publication;
+  QMetaObject::invokeMethod(
+      &worker,
+      [&] {
+        publication =
+            platform::UserWindowDirectory()->Publish(QStringLiteral("TYBCOfficeMainForm"), QStringLiteral("伏案宝"),
+                                                     [&received](uint32_t message, uintptr_t, intptr_t) {
+                                                       received = message;
+                                                       return intptr_t(0);
+                                                     });
+      },
+      Qt::BlockingQueuedConnection);
+  {
+    TYBCFramework framework;
+    EXPECT_FALSE(framework.RegisterApplication());
+  }
+  EXPECT_EQ(received.load(), YBCM_ACTIVATE);
+  QMetaObject::invokeMethod(
+      &worker, [&] { publication.reset(); }, Qt::BlockingQueuedConnection);
+  owner.quit();
+  owner.wait();
 }
 
 TEST(FrameworkBinding, TheRunningBindingIsOneAtATime) {
