@@ -11,6 +11,7 @@
 
 #include "hook_library.h"
 #include "tick_source.h"
+#include "version_record.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ size_t CountOf(const std::string& text, const std::string& part) {
 TEST(HookLibrary, ExportsExactlyItsTwoFunctions) {
   EXPECT_EQ(RunCommand("nm -D --defined-only '" YBC_HOOK_FILE "' | awk '{print $3}' | sort"),
             "YBCGetHookInfo\nYBCProhibitHotkey\n");
+}
+
+TEST(HookLibrary, CarriesTheVersionRecord) {
+  const auto version = platform::ReadFileVersion(QStringLiteral(YBC_HOOK_FILE));
+  ASSERT_TRUE(version);
+  EXPECT_EQ(QStringLiteral("%1.%2.%3.%4").arg((*version)[0]).arg((*version)[1]).arg((*version)[2]).arg((*version)[3]),
+            QStringLiteral(YBC_VERSION));
 }
 
 TEST(HookLibrary, WithoutDisplayCountsNothingAndTheUserIsPresent) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "monitor_common.h"
+#include "version_record.h"
 
 namespace {
 
@@ -70,6 +71,13 @@ class MonitorLibrary : public ::testing::Test {
 TEST_F(MonitorLibrary, ExportsExactlyItsThreeFunctions) {
   EXPECT_EQ(RunCommand("nm -D --defined-only '" YBC_MONITOR_FILE_LIBRARY "' | awk '{print $3}' | sort"),
             "YBCGetMonitorBrightness\nYBCGetMonitorCapabilities\nYBCSetMonitorBrightness\n");
+}
+
+TEST_F(MonitorLibrary, CarriesTheVersionRecord) {
+  const auto version = platform::ReadFileVersion(QStringLiteral(YBC_MONITOR_FILE_LIBRARY));
+  ASSERT_TRUE(version);
+  EXPECT_EQ(QStringLiteral("%1.%2.%3.%4").arg((*version)[0]).arg((*version)[1]).arg((*version)[2]).arg((*version)[3]),
+            QStringLiteral(YBC_VERSION));
 }
 
 TEST_F(MonitorLibrary, NoFileMeansNoCapability) {
