@@ -5,6 +5,7 @@
 #include "forwarding_manager.h"
 #include "install.h"
 #include "office_db_fixture.h"
+#include "report_logic.h"
 
 namespace office::test {
 namespace {
@@ -176,6 +177,22 @@ TEST_F(OfficeDBTest, QueryStatisticsAggregatesDays) {
   EXPECT_EQ(read(u"RestTime"), 60000);
   EXPECT_EQ(read(u"Exercise"), 1);
   EXPECT_EQ(read(u"pRestInterval"), 60);
+
+  Hook.Counts = {5, 6, 7, 8, 0};
+  Flush();
+  ASSERT_TRUE(Model->QueryStatistics(QString(), row));
+  const TStatisticsTotals totals = ReadStatisticsTotals(row.Get());
+  EXPECT_EQ(totals.ComputerTime, 30000);
+  EXPECT_EQ(totals.OperationTime, 30000);
+  EXPECT_EQ(totals.KeyStroke, 5);
+  EXPECT_EQ(totals.MouseClick, 6);
+  EXPECT_EQ(totals.MouseMove, 7.0);
+  EXPECT_EQ(totals.MouseWheel, 8.0);
+  EXPECT_EQ(totals.RestNatural, 1);
+  EXPECT_EQ(totals.RestSoftware, 0);
+  EXPECT_EQ(totals.RestTime, 60000);
+  EXPECT_EQ(totals.Exercise, 1);
+  EXPECT_EQ(totals.Dates, 2);
 
   ASSERT_TRUE(Model->QueryStatistics(QStringLiteral("StatisticalDate between 1 and 2"), row));
   for (const char16_t* name : {u"Dates", u"ComputerTime", u"KeyStroke", u"RestTime", u"Exercise"}) {
