@@ -8,6 +8,8 @@
 #include "storage/database_opener.h"
 #include "storage/db_config.h"
 #include "storage/debugger.h"
+#include "tasks/internet.h"
+#include "tasks/seven_zip.h"
 #include "tick_source.h"
 #include "utils.h"
 #include "window_directory.h"
@@ -55,6 +57,9 @@ void TYBCRegistry::Load() {
   Utils = MakeObject<TYBCUtils, IYBCUtils>();
   // 3. The shared clock, which starts at this moment.
   Clock = MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks());
+
+  // 4. The internet service.
+  Internet = MakeObject<TYBCInternet, IYBCInternet>();
 
   // 5. The manager, whose task thread starts with it.
   auto databases = std::make_shared<TYBCDatabaseOpener>();
@@ -107,6 +112,8 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(CreateData());
     case YBC_KIND_CLOCK:
       return AsRoot(MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks()));
+    case YBC_KIND_SEVENZIP:
+      return AsRoot(MakeObject<TYBCSevenZip, IYBCSevenZip>());
     default:
       return {};
   }

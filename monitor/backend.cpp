@@ -1,0 +1,18 @@
+#include <cstdlib>
+
+#include "backend.h"
+#include "backlight_backend.h"
+#include "ddc_backend.h"
+#include "file_backend.h"
+
+namespace ybc::monitor {
+
+std::unique_ptr<TMonitorBackend> ChooseBackend() {
+  if (const char* file = std::getenv("YBC_MONITOR_FILE"); file != nullptr && *file != '\0') {
+    return std::make_unique<TFileBackend>(file);
+  }
+  if (auto backlight = std::make_unique<TBacklightBackend>(); backlight->Available()) return backlight;
+  return TDdcBackend::Create();
+}
+
+}  // namespace ybc::monitor

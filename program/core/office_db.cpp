@@ -1,0 +1,466 @@
+#include "office_db.h"
+
+#include <QFile>
+#include <QTimer>
+#include <cmath>
+#include <initializer_list>
+
+#include "folders.h"
+#include "install.h"
+#include "qt_text.h"
+#include "screen_saver.h"
+#include "startup_folder.h"
+
+namespace {
+
+using office::FromBStr;
+using office::ToBStr;
+
+constexpr uint32_t kNegativeSpan = 0x7FFFFFFF;
+constexpr int kFlushEvery = 20;  // timer ticks: every 10 seconds
+
+const char16_t* const kSection = u"伏案宝";
+const char16_t* const kDeferOnFullScreen = u"运行全屏程序时推迟休息";
+const char16_t* const kAutoRun = u"启动 Windows 时自动运行";
+const char16_t* const kHealthTest = u"健康测试";
+
+const QString kCreateProfile = QStringLiteral(
+    "create table Profile (CSRate int not null, DERate int not null, MHRate int not null, RestInterval int not "
+    "null, RestTime int not null, NaturalRestEnabled int not null, NaturalRestTime int not null)");
+const QString kCreateStatistics = QStringLiteral(
+    "create table Statistics (StatisticalDate int not null, ComputerTime int64 not null default 0, OperationTime "
+    "int64 not null default 0, MouseClick int not null default 0, MouseMove int not null default 0, MouseWheel int "
+    "not null default 0, KeyStroke int not null default 0, RestNatural int not null default 0, RestSoftware int "
+    "not null default 0, RestTime int64 not null default 0, Exercise int not null default 0, pRestInterval int not "
+    "null, pRestTime int not null, primary key (StatisticalDate))");
+const QString kSelectProfile = QStringLiteral(
+    "select CSRate, DERate, MHRate, RestInterval, RestTime, NaturalRestEnabled, NaturalRestTime from Profile");
+const QString kUpdateProfile = QStringLiteral(
+    "update Profile set CSRate = %d, DERate = %d, MHRate = %d, RestInterval = %d, RestTime = %d, NaturalRestEnabled "
+    "= %d, NaturalRestTime = %d");
+const QString kInsertProfile = QStringLiteral(
+    "insert into Profile (CSRate, DERate, MHRate, RestInterval, RestTime, NaturalRestEnabled, NaturalRestTime) "
+    "values (%d, %d, %d, %d, %d, %d, %d)");
+const QString kUpdateFlush = QStringLiteral(
+    "update Statistics set ComputerTime = ComputerTime + %d, OperationTime = OperationTime + %d, MouseClick = "
+    "MouseClick + %d, MouseMove = MouseMove + %d, MouseWheel = MouseWheel + %d, KeyStroke = KeyStroke + %d where "
+    "StatisticalDate = %d");
+const QString kInsertFlush = QStringLiteral(
+    "insert into Statistics (ComputerTime, OperationTime, MouseClick, MouseMove, MouseWheel, KeyStroke, "
+    "StatisticalDate, pRestInterval, pRestTime) values (%d, %d, %d, %d, %d, %d, %d, %d, %d)");
+const QString kUpdateNaturalRest = QStringLiteral(
+    "update Statistics set RestNatural = RestNatural + 1, RestTime = RestTime + %d where StatisticalDate = %d");
+const QString kInsertNaturalRest = QStringLiteral(
+    "insert into Statistics ( RestNatural, RestTime, StatisticalDate, pRestInterval, pRestTime) values (1, %d, %d, "
+    "%d, %d)");
+const QString kUpdateSoftwareRest = QStringLiteral(
+    "update Statistics set RestSoftware = RestSoftware + 1, RestTime = RestTime + %d where StatisticalDate = %d");
+const QString kInsertSoftwareRest = QStringLiteral(
+    "insert into Statistics ( RestSoftware, RestTime, StatisticalDate, pRestInterval, pRestTime) values (1, %d, %d, "
+    "%d, %d)");
+const QString kUpdateExercise =
+    QStringLiteral("update Statistics set Exercise = Exercise + 1 where StatisticalDate = %d");
+const QString kInsertExercise = QStringLiteral(
+    "insert into Statistics ( Exercise, StatisticalDate, pRestInterval, pRestTime) values (1, %d, %d, %d)");
+const QString kQueryStatistics = QStringLiteral(
+    "select total(ComputerTime) as ComputerTime, total(OperationTime) as OperationTime, total(MouseClick) as "
+    "MouseClick, total(MouseMove) as MouseMove, total(MouseWheel) as MouseWheel, total(KeyStroke) as KeyStroke, "
+    "total(RestNatural) as RestNatural, total(RestSoftware) as RestSoftware, total(RestTime) as RestTime, "
+    "total(Exercise) as Exercise, avg(pRestInterval) as pRestInterval, total(pRestTime) as pRestTime, "
+    "count(StatisticalDate) as Dates from Statistics");
+
+// Puts the decimal numbers into the %d places of a statement, in order.
+QString FormatSql(const QString& text, std::initializer_list<int64_t> values) {
+  QString sql;
+  sql.reserve(text.size() + qsizetype(values.size()) * 8);
+  auto value = values.begin();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] == u'd' && value != values.end()) {
+      sql += QString::number(*value++);
+      ++i;
+    } else {
+      sql += text[i];
+    }
+  }
+  return sql;
+}
+
+uint32_t Span(uint32_t start, uint32_t end) { return platform::TickDiff(start, end); }
+
+bool Negative(uint32_t span) { return span > kNegativeSpan; }
+
+}  // namespace
+
+TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc::ComPtr<IYBCConfig> config,
+                                           office::IOfficeWindows& windows) {
+  static office::THookLibrary hook;
+  static const office::TSystemDayClock clock;
+  TYBCOfficeDBContext context;
+  context.Manager = std::move(manager);
+  context.Config = std::move(config);
+  context.Ticks = &platform::SystemTicks();
+  context.Hook = &hook;
+  context.Clock = &clock;
+  context.Windows = &windows;
+  context.ScreenSaverRunning = platform::ScreenSaverRunning;
+  context.StartupFolder = platform::StartupFolder();
+  context.ProgramFile = platform::ApplicationFile();
+  return context;
+}
+
+TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
+    : QObject(parent), FContext(std::move(context)) {
+  if (!FContext.Manager || !FContext.Config || FContext.Ticks == nullptr || FContext.Hook == nullptr ||
+      FContext.Clock == nullptr || FContext.Windows == nullptr || !FContext.ScreenSaverRunning) {
+    throw std::invalid_argument("the activity and rest model needs every service of its context");
+  }
+  FSoftwareResting = false;
+  FScreenSaverFullScreen = false;
+  FDatabase = ObtainDatabase();
+  CreateTables();
+  LoadProfile();
+  const uint32_t now = FContext.Ticks->Now();
+  FRestDueBase = now;
+  FWorkStartTick = now;
+  FLastFlushTick = now;
+  FLastOperationTick = now;
+  FRemindWindow = 0;
+  FDeferOnFullScreen = ReadBool(kDeferOnFullScreen, true);
+  FNaturalResting = false;
+  FRestStartTick = 0;
+  FTickCounter = 0;
+  FTimer = std::make_unique<QTimer>();
+  FTimer->setInterval(500);
+  connect(FTimer.get(), &QTimer::timeout, this, [this] {
+    // Nothing may leave the event loop's call; an error costs this tick only.
+    try {
+      TimerTick();
+    } catch (...) {
+    }
+  });
+  FTimer->start();
+}
+
+TYBCOfficeDB::~TYBCOfficeDB() {
+  FTimer.reset();
+  try {
+    FlushStatistics(true);
+  } catch (...) {
+    // Never throw from a destructor; the last increments are lost with the database.
+  }
+}
+
+ybc::ComPtr<IYBCDatabase> TYBCOfficeDB::ObtainDatabase() const {
+  ybc::ComPtr<IYBCDatabase> database;
+  // A failing call counts as no database, like an empty answer.
+  if (YBCSucceeded(FContext.Manager->OpenAppDatabase(database.Out())) && database) return database;
+  if (YBCSucceeded(FContext.Manager->ResetAppDatabase(database.Out())) && database) return database;
+  throw TYBCOfficeDBError(QStringLiteral("系统异常，无法访问数据库！"));
+}
+
+void TYBCOfficeDB::TimerTick() {
+  FTickCounter = (FTickCounter + 1) % kFlushEvery;
+  if (FTickCounter == 0) FlushStatistics(false);
+  if (FScreenSaverFullScreen || (FDeferOnFullScreen && FFullScreen) || FSoftwareResting || FNaturalResting ||
+      RemindWindowExists()) {
+    return;
+  }
+  if (FContext.Clock->Now() >= NextRestTime()) StartRest(false);
+}
+
+double TYBCOfficeDB::NextRestTime() const {
+  const uint32_t now = FContext.Ticks->Now();
+  const double wallClock = FContext.Clock->Now();
+  const int64_t interval = int64_t(FRestInterval) * 60;
+  const uint32_t elapsed = Span(FRestDueBase, now);
+  if (Negative(elapsed)) return office::AddSeconds(wallClock, int64_t(Span(now, FRestDueBase) / 1000) + interval);
+  return office::AddSeconds(wallClock, interval - int64_t(elapsed / 1000));
+}
+
+uint32_t TYBCOfficeDB::WorkSeconds() const { return Span(FWorkStartTick, FContext.Ticks->Now()) / 1000; }
+
+bool TYBCOfficeDB::CanPostpone() const { return Span(FRestDueBase, FContext.Ticks->Now()) < kNegativeSpan; }
+
+bool TYBCOfficeDB::Postpone(uint16_t seconds) {
+  const bool can = CanPostpone();
+  if (can) FRestDueBase += uint32_t(seconds) * 1000;
+  return can;
+}
+
+void TYBCOfficeDB::FlushStatistics(bool final) {
+  const TYBCHookInfo hook = FContext.Hook->GetHookInfo();
+  uint32_t operation = 0;
+  if (!FSoftwareResting) {
+    operation = Span(FLastOperationTick, hook.LastInputTick);
+    if (Negative(operation)) operation = 0;
+  }
+  const uint32_t now = FContext.Ticks->Now();
+  const uint32_t computer = Span(FLastFlushTick, now);
+
+  RetryPendingWrites();
+  TFlushIncrements increments = FPendingFlush;
+  increments.ComputerTime += computer;
+  increments.OperationTime += operation;
+  increments.MouseClick += hook.MouseClick;
+  increments.MouseMove += hook.MouseMove;
+  increments.MouseWheel += hook.MouseWheel;
+  increments.KeyStroke += hook.KeyStroke;
+  FPendingFlush = WriteFlush(increments) ? TFlushIncrements{} : increments;
+
+  FLastFlushTick = now;
+  FLastOperationTick = now;
+
+  if (FSoftwareResting) {
+    if (FContext.Windows->ModalWindowUp()) return;
+    // No input since the rest screen closed: the user has not come back yet.
+    if (!final && !Negative(Span(hook.LastInputTick, FWorkStartTick))) return;
+    const uint32_t end = final ? now : hook.LastInputTick;
+    AddRest(false, Span(FRestStartTick, end));
+    FRestDueBase = end;
+    FWorkStartTick = end;
+    FSoftwareResting = false;
+    FContext.Windows->RestScheduleChanged(false);
+    return;
+  }
+  if (FNaturalRestEnabled) {
+    const uint32_t threshold = uint32_t(FNaturalRestTime) * 60 * 1000;
+    if (Span(hook.LastInputTick, now) >= threshold && Span(FWorkStartTick, now) >= threshold) {
+      if (!FNaturalResting && !(FDeferOnFullScreen && FFullScreen)) {
+        FNaturalResting = true;
+        // The rest began at the last input, but not before the work stretch began.
+        FRestStartTick = Negative(Span(FWorkStartTick, hook.LastInputTick)) ? FWorkStartTick : hook.LastInputTick;
+      }
+      if (!final) return;  // the user is still away
+    }
+  }
+  // A rest in progress ends even when detection was switched off meanwhile.
+  if (FNaturalResting) {
+    const uint32_t end = final ? now : hook.LastInputTick;
+    AddRest(true, Span(FRestStartTick, end));
+    FRestDueBase = end;
+    FWorkStartTick = end;
+    FNaturalResting = false;
+    if (!final) FContext.Windows->RestScheduleChanged(false);
+  }
+}
+
+void TYBCOfficeDB::StartRest(bool immediate) {
+  if (FSoftwareResting || FNaturalResting) FlushStatistics(true);
+  if (FDeferOnFullScreen && FFullScreen && RemindWindowExists()) return;
+  if (!immediate) {
+    if (!RemindWindowExists()) {
+      FRemindWindow = FContext.Windows->CreateRemindPopup();
+      FContext.Windows->ShowRemindPopupSliding(FRemindWindow);
+    }
+    return;
+  }
+  int32_t result = office::kRestStoppedByUser;
+  FSoftwareResting = true;
+  // However the steps below end, a rest stopped by the user is not left pending.
+  struct TEndGuard {
+    const int32_t& Result;
+    bool& Resting;
+    ~TEndGuard() {
+      if (Result == office::kRestStoppedByUser) Resting = false;
+    }
+  } guard{result, FSoftwareResting};
+  FRestDueBase = FContext.Ticks->Now();
+  result = FContext.Windows->ShowRestScreen(uint16_t(FRestTime * 60));
+  const uint32_t now = FContext.Ticks->Now();
+  if (result == office::kRestStoppedByUser) {
+    AddRest(false, Span(FRestDueBase, now));
+  } else {
+    // The countdown ran out: the rest lasts until the user comes back (a later flush).
+    FRestStartTick = FRestDueBase;
+  }
+  FRestDueBase = now;
+  FWorkStartTick = now;
+}
+
+void TYBCOfficeDB::SetFullScreen(bool active) {
+  // Only the foreground program reports full screen here; no desktop shell needs excluding.
+  FFullScreen = active;
+  FScreenSaverFullScreen = active && FContext.ScreenSaverRunning();
+}
+
+bool TYBCOfficeDB::RemindWindowExists() const {
+  return FRemindWindow != 0 && FContext.Windows->WindowExists(FRemindWindow);
+}
+
+int64_t TYBCOfficeDB::Today() const { return office::DayNumber(FContext.Clock->Now()); }
+
+TYBCOfficeDB::TExecuted TYBCOfficeDB::Execute(const QString& sql) {
+  YBCBool ok = YBC_FALSE;
+  ybc::Check(FDatabase->Execute(ToBStr(sql), &ok));
+  int32_t rows = 0;
+  ybc::Check(FDatabase->GetRowCount(&rows));
+  return {YBCToBool(ok), rows};
+}
+
+bool TYBCOfficeDB::UpdateOrInsert(const QString& update, const QString& insert) {
+  // A failed statement changed nothing, whatever count the connection still reports.
+  const TExecuted updated = Execute(update);
+  if (updated.Ok && updated.Rows > 0) return true;
+  const TExecuted inserted = Execute(insert);
+  return inserted.Ok && inserted.Rows > 0;
+}
+
+bool TYBCOfficeDB::WriteFlush(const TFlushIncrements& i) {
+  const int64_t day = Today();
+  return UpdateOrInsert(FormatSql(kUpdateFlush, {i.ComputerTime, i.OperationTime, i.MouseClick, i.MouseMove,
+                                                 i.MouseWheel, i.KeyStroke, day}),
+                        FormatSql(kInsertFlush, {i.ComputerTime, i.OperationTime, i.MouseClick, i.MouseMove,
+                                                 i.MouseWheel, i.KeyStroke, day, FRestInterval, FRestTime}));
+}
+
+bool TYBCOfficeDB::WriteRow(const TPendingWrite& write) {
+  const int64_t day = Today();
+  switch (write.Kind) {
+    case TWriteKind::NaturalRest:
+      return UpdateOrInsert(FormatSql(kUpdateNaturalRest, {write.RestMs, day}),
+                            FormatSql(kInsertNaturalRest, {write.RestMs, day, FRestInterval, FRestTime}));
+    case TWriteKind::SoftwareRest:
+      return UpdateOrInsert(FormatSql(kUpdateSoftwareRest, {write.RestMs, day}),
+                            FormatSql(kInsertSoftwareRest, {write.RestMs, day, FRestInterval, FRestTime}));
+    case TWriteKind::Exercise:
+      break;
+  }
+  return UpdateOrInsert(FormatSql(kUpdateExercise, {day}), FormatSql(kInsertExercise, {day, FRestInterval, FRestTime}));
+}
+
+void TYBCOfficeDB::RetryPendingWrites() {
+  std::vector<TPendingWrite> failed;
+  for (const TPendingWrite& write : FPendingWrites) {
+    if (!WriteRow(write)) failed.push_back(write);
+  }
+  FPendingWrites = std::move(failed);
+}
+
+void TYBCOfficeDB::AddRest(bool natural, int64_t restMs) {
+  const TPendingWrite write{natural ? TWriteKind::NaturalRest : TWriteKind::SoftwareRest, restMs};
+  if (!WriteRow(write)) FPendingWrites.push_back(write);
+}
+
+void TYBCOfficeDB::AddExercise() {
+  const TPendingWrite write{TWriteKind::Exercise, 0};
+  if (!WriteRow(write)) FPendingWrites.push_back(write);
+}
+
+void TYBCOfficeDB::CreateTables() {
+  YBCBool exists = YBC_FALSE;
+  ybc::Check(FDatabase->TableExists(ybc::BStr(u"Profile"), &exists));
+  if (!YBCToBool(exists)) {
+    Execute(kCreateProfile);
+    LoadDefaultProfile();
+  }
+  ybc::Check(FDatabase->TableExists(ybc::BStr(u"Statistics"), &exists));
+  if (!YBCToBool(exists)) Execute(kCreateStatistics);
+}
+
+void TYBCOfficeDB::LoadDefaultProfile() {
+  SetPlan(office::TYBCRestPlan{});
+  SaveProfile(false);
+}
+
+void TYBCOfficeDB::LoadProfile() {
+  double tested = 0;
+  ybc::Check(FContext.Config->ReadFloat(ybc::BStr(kSection), ybc::BStr(kHealthTest), 0, &tested));
+  FTestDone = tested != 0;
+  ybc::ComPtr<IYBCData> row;
+  YBCBool ok = YBC_FALSE;
+  ybc::Check(FDatabase->Query(ToBStr(kSelectProfile), row.Out(), &ok));
+  int32_t rows = 0;
+  ybc::Check(FDatabase->GetRowCount(&rows));
+  if (!YBCToBool(ok) || rows < 1 || !row) {
+    LoadDefaultProfile();
+    return;
+  }
+  const auto integer = [&row](const char16_t* name) {
+    int64_t value = 0;
+    ybc::Check(row->GetInt64(ybc::BStr(name), &value));
+    return int32_t(value);
+  };
+  FCSRate = integer(u"CSRate");
+  FDERate = integer(u"DERate");
+  FMHRate = integer(u"MHRate");
+  FRestInterval = integer(u"RestInterval");
+  FRestTime = integer(u"RestTime");
+  YBCBool natural = YBC_FALSE;
+  ybc::Check(row->GetBoolean(ybc::BStr(u"NaturalRestEnabled"), &natural));
+  FNaturalRestEnabled = YBCToBool(natural);
+  FNaturalRestTime = integer(u"NaturalRestTime");
+}
+
+void TYBCOfficeDB::SaveProfile(bool testDone) {
+  const std::initializer_list<int64_t> values = {
+      FCSRate, FDERate, FMHRate, FRestInterval, FRestTime, FNaturalRestEnabled ? 1 : 0, FNaturalRestTime};
+  UpdateOrInsert(FormatSql(kUpdateProfile, values), FormatSql(kInsertProfile, values));
+  if (testDone) {
+    FTestDone = true;
+    ybc::Check(
+        FContext.Config->WriteFloat(ybc::BStr(kSection), ybc::BStr(kHealthTest), std::floor(FContext.Clock->Now())));
+  }
+}
+
+bool TYBCOfficeDB::QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) {
+  QString text = kQueryStatistics;
+  if (!where.isEmpty()) text += QStringLiteral(" where ") + where;
+  YBCBool ok = YBC_FALSE;
+  ybc::Check(FDatabase->Query(ToBStr(text), data.Out(), &ok));
+  int32_t rows = 0;
+  ybc::Check(FDatabase->GetRowCount(&rows));
+  return YBCToBool(ok) && rows > 0;
+}
+
+bool TYBCOfficeDB::ReadBool(const char16_t* ident, bool fallback) const {
+  YBCBool value = YBC_FALSE;
+  ybc::Check(FContext.Config->ReadBool(ybc::BStr(kSection), ybc::BStr(ident), YBCFromBool(fallback), &value));
+  return YBCToBool(value);
+}
+
+void TYBCOfficeDB::WriteBool(const char16_t* ident, bool value) {
+  ybc::Check(FContext.Config->WriteBool(ybc::BStr(kSection), ybc::BStr(ident), YBCFromBool(value)));
+}
+
+void TYBCOfficeDB::SetDeferOnFullScreen(bool value) {
+  if (value == FDeferOnFullScreen) return;
+  FDeferOnFullScreen = value;
+  WriteBool(kDeferOnFullScreen, value);
+}
+
+bool TYBCOfficeDB::GetAutoRun() {
+  const bool enabled = ReadBool(kAutoRun, true);
+  UpdateAutoRunShortcut(enabled);
+  return enabled;
+}
+
+void TYBCOfficeDB::SetAutoRun(bool value) {
+  WriteBool(kAutoRun, value);
+  UpdateAutoRunShortcut(value);
+}
+
+void TYBCOfficeDB::UpdateAutoRunShortcut(bool enabled) {
+  // Without a known startup folder there is nowhere to start from; nothing is written.
+  if (FContext.StartupFolder.isEmpty()) return;
+  const QString link = FContext.StartupFolder + office::kAutoRunEntryName;
+  const bool exists = QFile::exists(link);
+  if (enabled && !exists) {
+    office::CreateShortcut(link, FContext.ProgramFile, {}, QStringLiteral("澄石工作室 伏案宝"));
+  } else if (!enabled && exists) {
+    QFile::remove(link);
+  }
+}
+
+office::TYBCRestPlan TYBCOfficeDB::Plan() const {
+  return {FCSRate, FDERate, FMHRate, FRestInterval, FRestTime, FNaturalRestEnabled, FNaturalRestTime};
+}
+
+void TYBCOfficeDB::SetPlan(const office::TYBCRestPlan& plan) {
+  FCSRate = plan.CSRate;
+  FDERate = plan.DERate;
+  FMHRate = plan.MHRate;
+  FRestInterval = plan.RestInterval;
+  FRestTime = plan.RestTime;
+  FNaturalRestEnabled = plan.NaturalRestEnabled;
+  FNaturalRestTime = plan.NaturalRestTime;
+}

@@ -1,0 +1,154 @@
+// The activity and rest model (unitYBCOfficeDB): reads the activity hook every 10 seconds
+// into today's statistics row, keeps the work schedule, detects natural rests, opens the
+// reminder popup and the rest screen, and owns the program's tables, plan and settings.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "activity_hook.h"
+#include "date_time.h"
+#include "office_windows.h"
+#include "rest_plan.h"
+#include "tick_source.h"
+#include "ybc_framework.h"
+#include "ybc_ptr.h"
+
+class QTimer;
+
+// The model's own error; its text is shown as it is.
+class TYBCOfficeDBError : public std::runtime_error {
+ public:
+  explicit TYBCOfficeDBError(const QString& text) : std::runtime_error(text.toStdString()) {}
+  QString Text() const { return QString::fromStdString(what()); }
+};
+
+// What the model works with; every pointer must be set.
+struct TYBCOfficeDBContext {
+  ybc::ComPtr<IYBCManager> Manager;
+  ybc::ComPtr<IYBCConfig> Config;
+  const platform::ITickSource* Ticks = nullptr;
+  office::IActivityHook* Hook = nullptr;
+  const office::IDayClock* Clock = nullptr;
+  office::IOfficeWindows* Windows = nullptr;
+  std::function<bool()> ScreenSaverRunning;
+  QString StartupFolder;  // with a trailing "/", empty when unknown
+  QString ProgramFile;
+};
+
+// The context of the running program: its tick counter, hook library, wall clock, screen
+// saver and folders, with the given services and windows.
+TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc::ComPtr<IYBCConfig> config,
+                                           office::IOfficeWindows& windows);
+
+class TYBCOfficeDB final : public QObject {
+ public:
+  // Opens the database (or resets it; TYBCOfficeDBError "系统异常，无法访问数据库！" when
+  // neither works), creates the tables, loads the plan and starts the 500 ms timer.
+  explicit TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent = nullptr);
+  // Stops the timer, then writes the last statistics and ends a rest in progress.
+  ~TYBCOfficeDB() override;
+  TYBCOfficeDB(const TYBCOfficeDB&) = delete;
+  TYBCOfficeDB& operator=(const TYBCOfficeDB&) = delete;
+
+  // Schedule.
+  void TimerTick();
+  void FlushStatistics(bool final);
+  void StartRest(bool immediate);
+  double NextRestTime() const;
+  uint32_t WorkSeconds() const;
+  bool CanPostpone() const;
+  bool Postpone(uint16_t seconds);
+  bool CanTest() const { return true; }
+  void SetFullScreen(bool active);
+
+  // Profile and statistics.
+  void CreateTables();
+  void LoadDefaultProfile();
+  void LoadProfile();
+  void SaveProfile(bool testDone);
+  void AddRest(bool natural, int64_t restMs);
+  void AddExercise();
+  // True when the query ran and gave a row; Data receives the row.
+  bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data);
+
+  // Settings.
+  void SetDeferOnFullScreen(bool value);
+  bool GetAutoRun();
+  void SetAutoRun(bool value);
+  void UpdateAutoRunShortcut(bool enabled);
+
+  // The plan; the tray controller sets it before SaveProfile.
+  office::TYBCRestPlan Plan() const;
+  void SetPlan(const office::TYBCRestPlan& plan);
+  int32_t RestInterval() const { return FRestInterval; }
+  bool TestDone() const { return FTestDone; }
+  bool DeferOnFullScreen() const { return FDeferOnFullScreen; }
+  bool SoftwareResting() const { return FSoftwareResting; }
+  bool NaturalResting() const { return FNaturalResting; }
+  const QTimer& Timer() const { return *FTimer; }
+
+ private:
+  // Increments of a flush that could not be written yet.
+  struct TFlushIncrements {
+    int64_t ComputerTime = 0;
+    int64_t OperationTime = 0;
+    int64_t MouseClick = 0;
+    int64_t MouseMove = 0;
+    int64_t MouseWheel = 0;
+    int64_t KeyStroke = 0;
+  };
+  enum class TWriteKind { NaturalRest, SoftwareRest, Exercise };
+  struct TPendingWrite {
+    TWriteKind Kind;
+    int64_t RestMs;
+  };
+  struct TExecuted {
+    bool Ok;
+    int32_t Rows;
+  };
+
+  ybc::ComPtr<IYBCDatabase> ObtainDatabase() const;
+  TExecuted Execute(const QString& sql);
+  bool UpdateOrInsert(const QString& update, const QString& insert);
+  bool WriteFlush(const TFlushIncrements& increments);
+  bool WriteRow(const TPendingWrite& write);
+  void RetryPendingWrites();
+  bool RemindWindowExists() const;
+  int64_t Today() const;
+  bool ReadBool(const char16_t* ident, bool fallback) const;
+  void WriteBool(const char16_t* ident, bool value);
+
+  TYBCOfficeDBContext FContext;
+
+  uint32_t FWorkStartTick = 0;
+  uint32_t FLastFlushTick = 0;
+  ybc::ComPtr<IYBCDatabase> FDatabase;
+  bool FFullScreen = false;
+  bool FDeferOnFullScreen = true;
+  uint32_t FRestDueBase = 0;
+  bool FNaturalResting = false;
+  uint32_t FRestStartTick = 0;
+  uint32_t FLastOperationTick = 0;
+  YBCHandle FRemindWindow = 0;
+  bool FSoftwareResting = false;
+  bool FScreenSaverFullScreen = false;
+  bool FTestDone = false;
+  std::unique_ptr<QTimer> FTimer;
+  int32_t FTickCounter = 0;
+  int32_t FCSRate = 5;
+  int32_t FDERate = 5;
+  int32_t FMHRate = 5;
+  int32_t FRestInterval = 60;
+  int32_t FRestTime = 5;
+  bool FNaturalRestEnabled = true;
+  int32_t FNaturalRestTime = 3;
+
+  // Statistics whose update and insert both failed, added to the next flush.
+  TFlushIncrements FPendingFlush;
+  std::vector<TPendingWrite> FPendingWrites;
+};

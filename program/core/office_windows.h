@@ -1,0 +1,32 @@
+// The windows the activity and rest model opens and the tray controller it tells about
+// schedule changes, as the model sees them.
+#pragma once
+
+#include <cstdint>
+
+#include "ybc_types.h"
+
+namespace office {
+
+// The rest screen's result when the user ended the rest with its stop button.
+constexpr int32_t kRestStoppedByUser = 11;
+
+class IOfficeWindows {
+ public:
+  virtual ~IOfficeWindows() = default;
+
+  // Creates the rest reminder popup, which frees itself when it closes; its window.
+  virtual YBCHandle CreateRemindPopup() = 0;
+  // Lets that popup slide in; messages are processed while it moves.
+  virtual void ShowRemindPopupSliding(YBCHandle popup) = 0;
+  // Whether the window still exists (the popup is gone once it closed).
+  virtual bool WindowExists(YBCHandle window) const = 0;
+  // Shows the rest screen modally for the given seconds; its modal result.
+  virtual int32_t ShowRestScreen(uint16_t seconds) = 0;
+  // Whether the application shows a modal window now.
+  virtual bool ModalWindowUp() const = 0;
+  // The tray controller's RestScheduleChanged.
+  virtual void RestScheduleChanged(bool showBalloon) = 0;
+};
+
+}  // namespace office

@@ -1,0 +1,226 @@
+#include "report_logic.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+
+#include "date_time.h"
+#include "ybc_framework.h"
+#include "ybc_ptr.h"
+
+namespace office {
+
+namespace {
+
+// Sunday 1 to Saturday 7.
+int DayOfWeek(const QDate& date) { return date.dayOfWeek() % 7 + 1; }
+
+QString DayCaption(const QString& prefix, const QDate& date) {
+  return QStringLiteral("%1(%2年%3月%4日)").arg(prefix).arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+QString MonthCaption(const QString& prefix, const QDate& date) {
+  return QStringLiteral("%1(%2年%3月)").arg(prefix).arg(date.year()).arg(date.month());
+}
+
+QString YearCaption(const QString& prefix, const QDate& date) {
+  return QStringLiteral("%1(%2年)").arg(prefix).arg(date.year());
+}
+
+QString DayWhere(int64_t day) { return QStringLiteral("StatisticalDate = %1").arg(day); }
+
+QString BetweenWhere(int64_t first, int64_t last) {
+  return QStringLiteral("StatisticalDate between %1 and %2").arg(first).arg(last);
+}
+
+}  // namespace
+
+QString RangeMenuCaption(TReportRange range, const QDate& today) {
+  switch (range) {
+    case TReportRange::Today:
+      return DayCaption(QStringLiteral("今天"), today);
+    case TReportRange::Yesterday:
+      return DayCaption(QStringLiteral("昨天"), today.addDays(-1));
+    case TReportRange::BeforeYesterday:
+      return DayCaption(QStringLiteral("前天"), today.addDays(-2));
+    case TReportRange::ThisWeek:
+      return QStringLiteral("本周");
+    case TReportRange::LastWeek:
+      return QStringLiteral("上周");
+    case TReportRange::ThisMonth:
+      return MonthCaption(QStringLiteral("本月"), today);
+    case TReportRange::LastMonth:
+      return MonthCaption(QStringLiteral("上月"), today.addMonths(-1));
+    case TReportRange::ThisYear:
+      return YearCaption(QStringLiteral("本年"), today);
+    case TReportRange::LastYear:
+      return YearCaption(QStringLiteral("去年"), today.addYears(-1));
+  }
+  return {};
+}
+
+TReportRangeText ReportRange(TReportRange range, const QDate& today) {
+  const int64_t t = DayNumberOf(today);
+  const int64_t dayOfWeek = DayOfWeek(today);
+  const int64_t dayOfMonth = today.day();
+  const int64_t dayOfYear = today.dayOfYear();
+  const QDate firstOfMonth(today.year(), today.month(), 1);
+  const QDate firstOfYear(today.year(), 1, 1);
+  TReportRangeText text{RangeMenuCaption(range, today) + QStringLiteral("↓"), {}};
+  switch (range) {
+    case TReportRange::Today:
+      text.Where = DayWhere(t);
+      break;
+    case TReportRange::Yesterday:
+      text.Where = DayWhere(t - 1);
+      break;
+    case TReportRange::BeforeYesterday:
+      text.Where = DayWhere(t - 2);
+      break;
+    case TReportRange::ThisWeek:
+      text.Where = BetweenWhere(t - dayOfWeek + 1, t);
+      break;
+    case TReportRange::LastWeek:
+      text.Where = BetweenWhere(t - dayOfWeek - 6, t - dayOfWeek);
+      break;
+    case TReportRange::ThisMonth:
+      text.Where = BetweenWhere(t - dayOfMonth + 1, t);
+      break;
+    case TReportRange::LastMonth:
+      text.Where = BetweenWhere(DayNumberOf(firstOfMonth.addMonths(-1)), t - dayOfMonth);
+      break;
+    case TReportRange::ThisYear:
+      text.Where = BetweenWhere(t - dayOfYear + 1, t);
+      break;
+    case TReportRange::LastYear:
+      text.Where = BetweenWhere(DayNumberOf(firstOfYear.addYears(-1)), t - dayOfYear);
+      break;
+  }
+  return text;
+}
+
+QString AdviceWhere(const QDate& today) {
+  const int64_t t = DayNumberOf(today);
+  return BetweenWhere(t - 14, t - 1);
+}
+
+TStatisticsTotals ReadStatisticsTotals(IYBCData* row) {
+  TStatisticsTotals totals;
+  if (row == nullptr) return totals;
+  const auto integer = [row](const char16_t* name) {
+    int64_t value = 0;
+    ybc::Check(row->GetInt64(ybc::BStr(name), &value));
+    return value;
+  };
+  const auto floating = [row](const char16_t* name) {
+    double value = 0;
+    ybc::Check(row->GetFloat(ybc::BStr(name), &value));
+    return value;
+  };
+  totals.ComputerTime = integer(u"ComputerTime");
+  totals.OperationTime = integer(u"OperationTime");
+  totals.MouseClick = integer(u"MouseClick");
+  totals.MouseMove = floating(u"MouseMove");
+  totals.MouseWheel = floating(u"MouseWheel");
+  totals.KeyStroke = integer(u"KeyStroke");
+  totals.RestNatural = integer(u"RestNatural");
+  totals.RestSoftware = integer(u"RestSoftware");
+  totals.RestTime = integer(u"RestTime");
+  totals.Exercise = integer(u"Exercise");
+  totals.Dates = integer(u"Dates");
+  return totals;
+}
+
+TAdvice DefaultAdvice() {
+  return {QStringLiteral("保持良好的视觉距离，多眨眼。"),
+          QStringLiteral("保持良好的坐姿及休息，避免长时间保持同一姿势。"),
+          QStringLiteral("注意正确的姿势，经常活动手腕关节。"), QStringLiteral("常做保健操有利于防治电脑职业病。")};
+}
+
+TAdvice ComputeAdvice(const TStatisticsTotals& totals, const std::function<int(int)>& pick) {
+  TAdvice advice = DefaultAdvice();
+  if (totals.Dates <= 0) return advice;
+  constexpr int64_t kFourHours = 14400000;
+  constexpr int64_t kSixHours = 21600000;
+  const int64_t dates = totals.Dates;
+
+  const int64_t screenTime = (totals.ComputerTime - totals.RestTime) / dates;
+  if (screenTime > kSixHours) {
+    advice[0] = pick(2) == 0 ? QStringLiteral("爱护心灵之窗，多休息，多眨眼！")
+                             : QStringLiteral("常闭目养神一会儿，可有效缓解眼疲劳。");
+  } else if (screenTime > kFourHours) {
+    advice[0] = QStringLiteral("健康用眼，多眨眼，多闭目。");
+  }
+
+  const int64_t operationTime = totals.OperationTime / dates;
+  if (operationTime > kSixHours) {
+    advice[1] = pick(2) == 0 ? QStringLiteral("调整好工作时间，注意休息。")
+                             : QStringLiteral("长时间伏案工作时，别忘了经常活动一下脖子。");
+  } else if (operationTime > kFourHours) {
+    advice[1] = QStringLiteral("勤奋工作是美德，脖子也要经常活动。");
+  }
+
+  const int64_t inputs =
+      (totals.MouseClick + int64_t(totals.MouseMove) + int64_t(totals.MouseWheel) + totals.KeyStroke) / dates;
+  if (inputs > 25000)
+    advice[2] = QStringLiteral("键盘鼠标动得太多，不妨停下来放松一下。");
+  else if (inputs > 15000)
+    advice[2] = QStringLiteral("选择合适的键盘与鼠标，可以舒缓手部压力。");
+
+  const int64_t exercises = totals.Exercise / dates;
+  if (exercises > 2)
+    advice[3] = QStringLiteral("继续保持常做保健操的良好习惯。");
+  else if (exercises > 0)
+    advice[3] = QStringLiteral("适当增加做保健操的次数与时间。");
+  return advice;
+}
+
+int RandomPick(int n) { return int(QRandomGenerator::global()->bounded(n)); }
+
+TReportLines ReportLines(const TStatisticsTotals& totals) {
+  TReportLines lines;
+  lines.ComputerTime = QStringLiteral("伏案宝总运行时间：") + Duration(totals.ComputerTime);
+  lines.OperationTime = QStringLiteral("实际操作电脑时间：") + Duration(totals.OperationTime);
+  lines.KeyStroke = QStringLiteral("键盘敲击次数： %1 次").arg(FormatCount(totals.KeyStroke));
+  lines.Mouse = QStringLiteral("鼠标：点击 %1 次，滚轮滚动 %2 次，")
+                    .arg(FormatCount(totals.MouseClick), FormatCount(totals.MouseWheel));
+  lines.MouseMove = QStringLiteral("      移动 %1 次").arg(FormatCount(totals.MouseMove));
+  lines.Rest = QStringLiteral("休息：提醒休息 %1 次，自然休息 %2 次，")
+                   .arg(FormatCount(totals.RestSoftware), FormatCount(totals.RestNatural));
+  lines.RestTime = QStringLiteral("      共") + Duration(totals.RestTime);
+  lines.Exercise = QStringLiteral("做保健操： %1 次").arg(FormatCount(totals.Exercise));
+  return lines;
+}
+
+QString FormatCount(int64_t value) {
+  const bool negative = value < 0;
+  // Through the unsigned magnitude, so the smallest 64-bit value formats as well.
+  uint64_t magnitude = negative ? 0 - uint64_t(value) : uint64_t(value);
+  QString digits;
+  int count = 0;
+  do {
+    if (count > 0 && count % 3 == 0) digits.prepend(u',');
+    digits.prepend(QChar(u'0' + int(magnitude % 10)));
+    magnitude /= 10;
+    ++count;
+  } while (magnitude != 0);
+  return negative ? u'-' + digits : digits;
+}
+
+QString FormatCount(double value) {
+  constexpr double kLimit = 9.2e18;  // within the 64-bit range
+  if (!std::isfinite(value)) return QStringLiteral("0");
+  return FormatCount(int64_t(std::llround(std::clamp(value, -kLimit, kLimit))));
+}
+
+QString Duration(int64_t milliseconds) {
+  const int64_t minutes = milliseconds / 1000 / 60;
+  const int64_t hours = minutes / 60;
+  QString text;
+  if (hours > 0) text = QStringLiteral(" %1 小时").arg(FormatCount(hours));
+  const int64_t rest = minutes % 60;
+  if (!text.isEmpty() && rest <= 0) return text;
+  return text + QStringLiteral(" %1 分钟").arg(rest);
+}
+
+}  // namespace office

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "hook_library.h"
+#include "tick_source.h"
+#include "version_record.h"
+
+namespace {
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return output;
+  std::array<char, 256> buffer{};
+  while (fgets(buffer.data(), int(buffer.size()), pipe.get()) != nullptr) output += buffer.data();
+  return output;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(HookLibrary, ExportsExactlyItsTwoFunctions) {
+  EXPECT_EQ(RunCommand("nm -D --defined-only '" YBC_HOOK_FILE "' | awk '{print $3}' | sort"),
+            "YBCGetHookInfo\nYBCProhibitHotkey\n");
+}
+
+TEST(HookLibrary, CarriesTheVersionRecord) {
+  const auto version = platform::ReadFileVersion(QStringLiteral(YBC_HOOK_FILE));
+  ASSERT_TRUE(version);
+  EXPECT_EQ(QStringLiteral("%1.%2.%3.%4").arg((*version)[0]).arg((*version)[1]).arg((*version)[2]).arg((*version)[3]),
+            QStringLiteral(YBC_VERSION));
+}
+
+TEST(HookLibrary, WithoutDisplayCountsNothingAndTheUserIsPresent) {
+  unsetenv("DISPLAY");
+  const std::string log = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/hook-stderr.txt";
+  const int saved = dup(2);
+  ASSERT_TRUE(std::freopen(log.c_str(), "w", stderr) != nullptr);
+
+  TYBCHookInfo first{};
+  TYBCHookInfo second{};
+  uint32_t before = 0;
+  uint32_t after = 0;
+  int32_t prohibited = -1;
+  {
+    ybc::test::THookLibrary hook;
+    before = platform::SystemTicks().Now();
+    first = {1, 1, 1, 1, 1};
+    hook.GetHookInfo(&first);
+    usleep(20000);
+    hook.GetHookInfo(&second);
+    after = platform::SystemTicks().Now();
+    prohibited = hook.ProhibitHotkey(-1);
+  }
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+
+  EXPECT_EQ(first.KeyStroke + first.MouseClick + first.MouseMove + first.MouseWheel, 0u);
+  EXPECT_EQ(second.KeyStroke + second.MouseClick + second.MouseMove + second.MouseWheel, 0u);
+  // The last input is "now" on every call, so the user never looks idle.
+  EXPECT_LE(platform::TickDiff(before, first.LastInputTick), platform::TickDiff(before, after));
+  EXPECT_GE(platform::TickDiff(first.LastInputTick, second.LastInputTick), 20u);
+  EXPECT_LE(platform::TickDiff(second.LastInputTick, after), 1000u);
+  EXPECT_EQ(prohibited, 0);
+
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(CountOf(text.str(), "YBOfficeHook: no X display"), 1u) << text.str();
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+// The model's tables, plan, settings and startup entry.
+#include <QFile>
+#include <QSettings>
+
+#include "forwarding_manager.h"
+#include "install.h"
+#include "office_db_fixture.h"
+#include "report_logic.h"
+
+namespace office::test {
+namespace {
+
+using ybc::ComPtr;
+using ybc::test::TForwardingManager;
+
+ComPtr<TForwardingManager> Forwarding(ComPtr<IYBCManager> inner) {
+  return ComPtr<TForwardingManager>(new TForwardingManager(std::move(inner)));
+}
+
+TEST_F(OfficeDBTest, FirstStartCreatesTheTablesWithTheDefaultPlan) {
+  Make();
+  const auto profile = Direct().Rows("select * from Profile");
+  ASSERT_EQ(profile.size(), 1u);
+  const std::map<std::string, int64_t> defaults = {{"CSRate", 5},         {"DERate", 5},   {"MHRate", 5},
+                                                   {"RestInterval", 60},  {"RestTime", 5}, {"NaturalRestEnabled", 1},
+                                                   {"NaturalRestTime", 3}};
+  EXPECT_EQ(profile.front(), defaults);
+  EXPECT_EQ(Days(), 0u);
+  EXPECT_EQ(Model->Plan(), TYBCRestPlan{});
+  EXPECT_FALSE(Model->TestDone());
+  EXPECT_TRUE(Model->DeferOnFullScreen());
+}
+
+TEST_F(OfficeDBTest, StatementsAreRunWithTheirExactTexts) {
+  auto manager = Forwarding(Manager);
+  manager->Record = true;
+  Make(ComPtr<IYBCManager>(manager.Get()));
+  Flush();
+  Flush();
+  Model->AddExercise();
+  Clock.Value += 1;
+  Model->AddRest(true, 1234);
+  Clock.Value += 1;
+  Model->AddRest(false, 5678);
+  Clock.Value += 1;
+  Model->AddExercise();
+  ComPtr<IYBCData> row;
+  Model->QueryStatistics(QStringLiteral("StatisticalDate = 40909"), row);
+  const std::vector<std::string> expected = {
+      "create table Profile (CSRate int not null, DERate int not null, MHRate int not null, RestInterval int not "
+      "null, RestTime int not null, NaturalRestEnabled int not null, NaturalRestTime int not null)",
+      "update Profile set CSRate = 5, DERate = 5, MHRate = 5, RestInterval = 60, RestTime = 5, NaturalRestEnabled = "
+      "1, NaturalRestTime = 3",
+      "insert into Profile (CSRate, DERate, MHRate, RestInterval, RestTime, NaturalRestEnabled, NaturalRestTime) "
+      "values (5, 5, 5, 60, 5, 1, 3)",
+      "create table Statistics (StatisticalDate int not null, ComputerTime int64 not null default 0, OperationTime "
+      "int64 not null default 0, MouseClick int not null default 0, MouseMove int not null default 0, MouseWheel int "
+      "not null default 0, KeyStroke int not null default 0, RestNatural int not null default 0, RestSoftware int "
+      "not null default 0, RestTime int64 not null default 0, Exercise int not null default 0, pRestInterval int "
+      "not null, pRestTime int not null, primary key (StatisticalDate))",
+      "select CSRate, DERate, MHRate, RestInterval, RestTime, NaturalRestEnabled, NaturalRestTime from Profile",
+      "update Statistics set ComputerTime = ComputerTime + 10000, OperationTime = OperationTime + 10000, MouseClick "
+      "= MouseClick + 0, MouseMove = MouseMove + 0, MouseWheel = MouseWheel + 0, KeyStroke = KeyStroke + 0 where "
+      "StatisticalDate = 40909",
+      "insert into Statistics (ComputerTime, OperationTime, MouseClick, MouseMove, MouseWheel, KeyStroke, "
+      "StatisticalDate, pRestInterval, pRestTime) values (10000, 10000, 0, 0, 0, 0, 40909, 60, 5)",
+      "update Statistics set ComputerTime = ComputerTime + 10000, OperationTime = OperationTime + 10000, MouseClick "
+      "= MouseClick + 0, MouseMove = MouseMove + 0, MouseWheel = MouseWheel + 0, KeyStroke = KeyStroke + 0 where "
+      "StatisticalDate = 40909",
+      "update Statistics set Exercise = Exercise + 1 where StatisticalDate = 40909",
+      "update Statistics set RestNatural = RestNatural + 1, RestTime = RestTime + 1234 where StatisticalDate = 40910",
+      "insert into Statistics ( RestNatural, RestTime, StatisticalDate, pRestInterval, pRestTime) values (1, 1234, "
+      "40910, 60, 5)",
+      "update Statistics set RestSoftware = RestSoftware + 1, RestTime = RestTime + 5678 where StatisticalDate = "
+      "40911",
+      "insert into Statistics ( RestSoftware, RestTime, StatisticalDate, pRestInterval, pRestTime) values (1, 5678, "
+      "40911, 60, 5)",
+      "update Statistics set Exercise = Exercise + 1 where StatisticalDate = 40912",
+      "insert into Statistics ( Exercise, StatisticalDate, pRestInterval, pRestTime) values (1, 40912, 60, 5)",
+      "select total(ComputerTime) as ComputerTime, total(OperationTime) as OperationTime, total(MouseClick) as "
+      "MouseClick, total(MouseMove) as MouseMove, total(MouseWheel) as MouseWheel, total(KeyStroke) as KeyStroke, "
+      "total(RestNatural) as RestNatural, total(RestSoftware) as RestSoftware, total(RestTime) as RestTime, "
+      "total(Exercise) as Exercise, avg(pRestInterval) as pRestInterval, total(pRestTime) as pRestTime, "
+      "count(StatisticalDate) as Dates from Statistics where StatisticalDate = 40909",
+  };
+  ASSERT_TRUE(manager->Recorder);
+  EXPECT_EQ(manager->Recorder->Statements, expected);
+}
+
+TEST_F(OfficeDBTest, ObtainingTheDatabase) {
+  const auto none = [](IYBCDatabase** database) {
+    *database = nullptr;
+    return YBC_S_OK;
+  };
+  const auto failing = [](IYBCDatabase** database) {
+    *database = nullptr;
+    return YBC_E_UNEXPECTED;
+  };
+  struct TCase {
+    const char* Name;
+    std::function<YBCResult(IYBCDatabase**)> Open, Reset;
+    bool Works;
+  };
+  const TCase cases[] = {
+      {"open gives none, reset works", none, nullptr, true},
+      {"open fails, reset works", failing, nullptr, true},
+      {"neither gives one", none, none, false},
+      {"both fail", failing, failing, false},
+  };
+  for (const auto& c : cases) {
+    auto manager = Forwarding(Manager);
+    manager->OpenAnswer = c.Open;
+    manager->ResetAnswer = c.Reset;
+    if (c.Works) {
+      EXPECT_NO_THROW(Make(ComPtr<IYBCManager>(manager.Get()))) << c.Name;
+      EXPECT_EQ(Direct().Rows("select * from Profile").size(), 1u) << c.Name;
+      Model.reset();
+      continue;
+    }
+    try {
+      Make(ComPtr<IYBCManager>(manager.Get()));
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const TYBCOfficeDBError& error) {
+      EXPECT_EQ(error.Text(), QStringLiteral("系统异常，无法访问数据库！")) << c.Name;
+    }
+  }
+}
+
+TEST_F(OfficeDBTest, SavedPlanIsLoadedAtTheNextStart) {
+  Make();
+  TYBCRestPlan plan{45, 95, 70, 50, 10, false, 7};
+  Model->SetPlan(plan);
+  Model->SaveProfile(true);
+  EXPECT_TRUE(Model->TestDone());
+  double tested = 0;
+  ybc::Check(Config->ReadFloat(ybc::BStr(u"伏案宝"), ybc::BStr(u"健康测试"), 0, &tested));
+  EXPECT_EQ(tested, double(kFirstDay)) << "today's date, no time of day";
+  Model.reset();
+
+  Make();
+  EXPECT_EQ(Model->Plan(), plan);
+  EXPECT_TRUE(Model->TestDone());
+  EXPECT_EQ(Direct().Rows("select * from Profile").size(), 1u) << "one row, updated";
+}
+
+TEST_F(OfficeDBTest, AnEmptyProfileIsReplacedByTheDefaultPlan) {
+  Make();
+  Model->SetPlan({1, 2, 3, 4, 5, false, 6});
+  Model->SaveProfile(false);
+  EXPECT_FALSE(Model->TestDone());
+  Model.reset();
+  Direct().Execute("delete from Profile");
+  Make();
+  EXPECT_EQ(Model->Plan(), TYBCRestPlan{});
+  EXPECT_EQ(Direct().Rows("select RestInterval from Profile").at(0).at("RestInterval"), 60) << "written back";
+}
+
+TEST_F(OfficeDBTest, QueryStatisticsAggregatesDays) {
+  Make();
+  Flush();
+  Model->AddRest(true, 60000);
+  Clock.Value += 2;
+  Flush();
+  Model->AddExercise();
+
+  ComPtr<IYBCData> row;
+  ASSERT_TRUE(Model->QueryStatistics(QString(), row));
+  ASSERT_TRUE(row);
+  const auto read = [&row](const char16_t* name) {
+    int64_t value = 0;
+    ybc::Check(row->GetInt64(ybc::BStr(name), &value));
+    return value;
+  };
+  EXPECT_EQ(read(u"Dates"), 2);
+  EXPECT_EQ(read(u"ComputerTime"), 20000);
+  EXPECT_EQ(read(u"RestNatural"), 1);
+  EXPECT_EQ(read(u"RestTime"), 60000);
+  EXPECT_EQ(read(u"Exercise"), 1);
+  EXPECT_EQ(read(u"pRestInterval"), 60);
+
+  Hook.Counts = {5, 6, 7, 8, 0};
+  Flush();
+  ASSERT_TRUE(Model->QueryStatistics(QString(), row));
+  const TStatisticsTotals totals = ReadStatisticsTotals(row.Get());
+  EXPECT_EQ(totals.ComputerTime, 30000);
+  EXPECT_EQ(totals.OperationTime, 30000);
+  EXPECT_EQ(totals.KeyStroke, 5);
+  EXPECT_EQ(totals.MouseClick, 6);
+  EXPECT_EQ(totals.MouseMove, 7.0);
+  EXPECT_EQ(totals.MouseWheel, 8.0);
+  EXPECT_EQ(totals.RestNatural, 1);
+  EXPECT_EQ(totals.RestSoftware, 0);
+  EXPECT_EQ(totals.RestTime, 60000);
+  EXPECT_EQ(totals.Exercise, 1);
+  EXPECT_EQ(totals.Dates, 2);
+
+  ASSERT_TRUE(Model->QueryStatistics(QStringLiteral("StatisticalDate between 1 and 2"), row));
+  for (const char16_t* name : {u"Dates", u"ComputerTime", u"KeyStroke", u"RestTime", u"Exercise"}) {
+    EXPECT_EQ(read(name), 0);
+  }
+}
+
+TEST_F(OfficeDBTest, FirstWriteOfADayMakesTheRowWithDefaults) {
+  Make();
+  Model->AddExercise();
+  const auto day = Day(kFirstDay);
+  EXPECT_EQ(day.at("Exercise"), 1);
+  EXPECT_EQ(day.at("pRestInterval"), 60);
+  for (const char* zero : {"ComputerTime", "OperationTime", "KeyStroke", "RestNatural", "RestSoftware", "RestTime"}) {
+    EXPECT_EQ(day.at(zero), 0) << zero;
+  }
+}
+
+TEST_F(OfficeDBTest, FullScreenDeferralIsStored) {
+  Make();
+  const auto stored = [] {
+    YBCBool value = YBC_FALSE;
+    ybc::Check(Config->ReadBool(ybc::BStr(u"伏案宝"), ybc::BStr(u"运行全屏程序时推迟休息"), YBC_FALSE, &value));
+    return YBCToBool(value);
+  };
+  EXPECT_TRUE(stored()) << "the default is stored when first read";
+  Model->SetDeferOnFullScreen(false);
+  EXPECT_FALSE(Model->DeferOnFullScreen());
+  EXPECT_FALSE(stored());
+  Model.reset();
+  Make();
+  EXPECT_FALSE(Model->DeferOnFullScreen());
+  Model->SetDeferOnFullScreen(true);
+  EXPECT_TRUE(stored());
+}
+
+TEST_F(OfficeDBTest, AutoRunKeepsTheStartupEntryInStep) {
+  Make();
+  const QString entry = FStartupFolder + QStringLiteral("伏案宝.desktop");
+  EXPECT_TRUE(Model->GetAutoRun()) << "on by default";
+  ASSERT_TRUE(QFile::exists(entry));
+  QFile file(entry);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("[Desktop Entry]\n"
+                                                              "Type=Application\n"
+                                                              "Name=伏案宝\n"
+                                                              "Comment=澄石工作室 伏案宝\n"
+                                                              "Exec=\"/opt/伏案 宝/YBOffice\"\n"
+                                                              "Path=/opt/伏案 宝\n"
+                                                              "Icon=/opt/伏案 宝/YBOffice\n"
+                                                              "Terminal=false\n"));
+  file.close();
+
+  Model->SetAutoRun(false);
+  EXPECT_FALSE(QFile::exists(entry));
+  EXPECT_FALSE(Model->GetAutoRun());
+  EXPECT_FALSE(QFile::exists(entry));
+  Model->SetAutoRun(true);
+  EXPECT_TRUE(QFile::exists(entry));
+  QFile::remove(entry);  // deleted by hand
+  EXPECT_TRUE(Model->GetAutoRun());
+  EXPECT_TRUE(QFile::exists(entry)) << "made again when the menu opens";
+}
+
+TEST_F(OfficeDBTest, AnExistingStartupEntryIsNotRewritten) {
+  QDir().mkpath(FStartupFolder);
+  const QString entry = FStartupFolder + QStringLiteral("伏案宝.desktop");
+  {
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nExec=/old/place/YBOffice\n");
+  }
+  Make();
+  EXPECT_TRUE(Model->GetAutoRun());
+  QFile file(entry);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("[Desktop Entry]\nExec=/old/place/YBOffice\n"));
+}
+
+TEST_F(OfficeDBTest, NoStartupFolderMeansNoEntry) {
+  TYBCOfficeDBContext context = Context();
+  context.StartupFolder.clear();
+  Model = std::make_unique<TYBCOfficeDB>(context);
+  EXPECT_TRUE(Model->GetAutoRun());
+  EXPECT_FALSE(QFile::exists(QStringLiteral("伏案宝.desktop")));
+}
+
+TEST(Install, ExecLinesAreQuotedForTheDesktop) {
+  const QString folder = qEnvironmentVariable("TMPDIR") + QStringLiteral("/entries/");
+  struct TCase {
+    QString Target;
+    QStringList Arguments;
+    QString Exec;
+  };
+  const TCase cases[] = {
+      {QStringLiteral("/usr/bin/YBOffice"), {}, QStringLiteral("Exec=/usr/bin/YBOffice")},
+      {QStringLiteral("/opt/a b/YBOffice"), {}, QStringLiteral("Exec=\"/opt/a b/YBOffice\"")},
+      {QStringLiteral("/opt/$HOME`x`/\"q\"/YBOffice"),
+       {},
+       QStringLiteral("Exec=\"/opt/\\\\$HOME\\\\`x\\\\`/\\\\\"q\\\\\"/YBOffice\"")},
+      {QStringLiteral("/opt/100%/YBOffice"),
+       {QStringLiteral("--x y")},
+       QStringLiteral("Exec=/opt/100%%/YBOffice \"--x y\"")},
+  };
+  for (const auto& c : cases) {
+    const QString link = folder + QStringLiteral("伏案宝.desktop");
+    ASSERT_TRUE(CreateShortcut(link, c.Target, c.Arguments, QStringLiteral("d"))) << c.Target.toStdString();
+    QFile file(link);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    EXPECT_TRUE(lines.contains(c.Exec)) << lines.join(u'|').toStdString();
+  }
+  EXPECT_FALSE(CreateShortcut(folder + QStringLiteral("x.desktop"), QStringLiteral("/a\nExec=/bin/evil"), {}, {}));
+  EXPECT_FALSE(CreateShortcut(folder + QStringLiteral("x.desktop"), QStringLiteral("relative/YBOffice"), {}, {}));
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("x.desktop")));
+}
+
+TEST(Install, InstallFolderIsKeptInTheUsersSettings) {
+  WriteInstallValue(QStringLiteral("伏案宝"), QStringLiteral("Install"), QStringLiteral("/opt/伏案宝"));
+  const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("澄石工作室"));
+  EXPECT_EQ(settings.value(QStringLiteral("伏案宝/Install")).toString(), QStringLiteral("/opt/伏案宝"));
+  EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/澄石工作室.conf")));
+}
+
+}  // namespace
+}  // namespace office::test

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "remind_text.h"
+
+namespace {
+
+TEST(RemindText, WorkTimeSentence) {
+  const std::pair<uint32_t, const char*> cases[] = {
+      {0, "您已经连续工作了，请注意休息。"},
+      {59, "您已经连续工作了，请注意休息。"},
+      {60, "您已经连续工作 1 分钟了，请注意休息。"},
+      {40 * 60 + 59, "您已经连续工作 40 分钟了，请注意休息。"},
+      {3600 + 5 * 60, "您已经连续工作 1 小时 5 分钟了，请注意休息。"},
+      {2 * 3600, "您已经连续工作 2 小时了，请注意休息。"},
+      {2 * 3600 + 30, "您已经连续工作 2 小时了，请注意休息。"},
+      // Hours are taken as a 16-bit number.
+      {65536u * 3600 + 3 * 3600 + 60, "您已经连续工作 3 小时 1 分钟了，请注意休息。"},
+  };
+  for (const auto& [seconds, text] : cases)
+    EXPECT_EQ(office::WorkTimeSentence(seconds), QString::fromUtf8(text)) << seconds;
+}
+
+TEST(RemindText, CountdownNumberRoundsUp) {
+  const std::pair<int, int> cases[] = {{150, 15}, {141, 15}, {140, 14}, {11, 2}, {10, 1}, {1, 1}, {0, 0}};
+  for (const auto& [position, number] : cases) EXPECT_EQ(office::CountdownNumber(position), number) << position;
+}
+
+}  // namespace
