@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "core/text.h"
+#include "data/data_json.h"
+#include "data/data_list_text.h"
+#include "data/data_xml.h"
 
 namespace {
 
@@ -21,6 +24,25 @@ T& Cleared(T* out, T empty) {
 QStringView View(const char16_t* text) { return QStringView(text, qsizetype(YBCSysStringLen(text))); }
 
 YBCBStr CopyText(std::u16string_view text) { return text.empty() ? nullptr : YBCSysAllocString(text); }
+
+// Whole names equal ignoring case. Case folding maps each character to one character, so names of
+// different lengths never match; ASCII is compared directly, anything else by Qt's folding.
+bool SameName(QStringView a, QStringView b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const char16_t x = a[i].unicode();
+    const char16_t y = b[i].unicode();
+    if (x == y) continue;
+    if (x < 0x80 && y < 0x80) {
+      if ((x | 0x20) != (y | 0x20) || (x | 0x20) < u'a' || (x | 0x20) > u'z') return false;
+      continue;
+    }
+    // Fold from the start of the character (a low surrogate belongs to the one before).
+    if (i > 0 && QChar::isLowSurrogate(x) && QChar::isHighSurrogate(a[i - 1].unicode())) --i;
+    return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -44,7 +66,7 @@ void* TYBCData::QueryExtra(const YBCGuid& iid) { return iid == kOwnDataIid ? sta
 
 int32_t TYBCData::IndexOf(QStringView name) const noexcept {
   for (size_t i = 0; i < FValues.size(); ++i) {
-    if (QStringView(FValues[i].Name).compare(name, Qt::CaseInsensitive) == 0) return int32_t(i);
+    if (SameName(FValues[i].Name, name)) return int32_t(i);
   }
   return -1;
 }
@@ -249,18 +271,37 @@ QString Compact(const QString& text) {
 }  // namespace
 
 QString TYBCData::FormattedText() const {
+  // The writers read through the interface; they change nothing.
+  auto* self = const_cast<TYBCData*>(this);
   switch (FFormat) {
     case YBC_FORMAT_RAW:
       return FRawText;
+    case YBC_FORMAT_LIST:
+      return ybc::ListText(self);
+    case YBC_FORMAT_JSON:
+      return ybc::JsonText(self);
+    case YBC_FORMAT_XML:
+      return ybc::XmlText(self);
     default:
       return {};
   }
 }
 
+// The first character picks the readers to try (no trimming: a leading blank means neither JSON
+// nor XML); text that no reader takes is kept whole as raw text.
 void TYBCData::Load(QStringView text) {
   ClearAll();
-  FFormat = YBC_FORMAT_RAW;
-  FRawText = text.toString();
+  const char16_t first = text.isEmpty() ? u'\0' : text.front().unicode();
+  if ((first == u'{' || first == u'[') && ybc::ReadJson(*this, text)) {
+    FFormat = YBC_FORMAT_JSON;
+  } else if (first == u'<' && ybc::ReadXml(*this, text)) {
+    FFormat = YBC_FORMAT_XML;
+  } else if (ybc::ReadListText(*this, text)) {
+    FFormat = YBC_FORMAT_LIST;
+  } else {
+    FFormat = YBC_FORMAT_RAW;
+    FRawText = text.toString();
+  }
 }
 
 YBCResult TYBCData::GetText(YBCBStr* text) {
