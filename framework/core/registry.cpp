@@ -1,6 +1,9 @@
 #include "registry.h"
 
 #include "clock.h"
+#include "data/data.h"
+#include "tasks/internet.h"
+#include "tasks/seven_zip.h"
 #include "tick_source.h"
 #include "utils.h"
 
@@ -26,6 +29,8 @@ void TYBCRegistry::Load() {
   Utils = MakeObject<TYBCUtils, IYBCUtils>();
   // 3. The shared clock, which starts at this moment.
   Clock = MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks());
+  // 4. The internet service.
+  Internet = MakeObject<TYBCInternet, IYBCInternet>();
 }
 
 void TYBCRegistry::Unload() {
@@ -51,8 +56,12 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(Utils);
     case YBC_KIND_MANAGER:
       return AsRoot(Manager);
+    case YBC_KIND_DATA:
+      return AsRoot(CreateData());
     case YBC_KIND_CLOCK:
       return AsRoot(MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks()));
+    case YBC_KIND_SEVENZIP:
+      return AsRoot(MakeObject<TYBCSevenZip, IYBCSevenZip>());
     default:
       return {};
   }
