@@ -172,12 +172,3 @@ YBCResult TYBCInternet::TrackConnection(YBCBStr url, YBCBool watch, IYBCCallback
 }
 
 // Page saving needs the HTML engine; until it is built both operations report failure.
-YBCResult TYBCInternet::SaveWebPage(IYBCHtmlDocument*, IYBCCallback*, YBCBool, YBCBStr, YBCBStr, YBCBStr, YBCBool* ok) {
-  if (ok != nullptr) *ok = YBC_FALSE;
-  return YBC_E_UNEXPECTED;
-}
-
-YBCResult TYBCInternet::GetLocalFileName(YBCBStr, YBCBStr, YBCBStr* path) {
-  if (path != nullptr) *path = nullptr;
-  return YBC_E_UNEXPECTED;
-}

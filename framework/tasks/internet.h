@@ -13,6 +13,7 @@
 #include "cookie_store.h"
 #include "http_client.h"
 #include "ybc_framework.h"
+#include "ybc_html.h"
 #include "ybc_object.h"
 
 namespace ybc {
@@ -34,7 +35,8 @@ bool HttpDownloadCapped(const QString& url, IStream* target, IYBCCallback* progr
 
 }  // namespace ybc
 
-class TYBCInternet final : public TYBCInterfacedObject<IYBCInternet> {
+// Also answers IYBCHtmlLoader, which loads pages for SaveWebPage (web_page_service.cpp).
+class TYBCInternet final : public TYBCInterfacedObject<IYBCInternet, IYBCHtmlLoader> {
  public:
   static constexpr std::chrono::milliseconds kCheckInterval{10000};
 
@@ -63,6 +65,9 @@ class TYBCInternet final : public TYBCInterfacedObject<IYBCInternet> {
   YBCResult YBC_CALL SetCookie(YBCBStr url, YBCBStr data, YBCBStr name, YBCBool* ok) override;
   YBCResult YBC_CALL TrackConnection(YBCBStr url, YBCBool watch, IYBCCallback* callback) override;
   YBCResult YBC_CALL GetLocalFileName(YBCBStr url, YBCBStr folder, YBCBStr* path) override;
+
+  YBCResult YBC_CALL LoadFromUrl(YBCBStr url, IYBCHtmlDocument** document) override;
+  YBCResult YBC_CALL LoadFromText(YBCBStr text, YBCBStr url, IYBCHtmlDocument** document) override;
 
  private:
   ybc::TYBCHttpClient FHttp;

@@ -1,0 +1,209 @@
+#include "web_page_saver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+#include "core/text.h"
+#include "local_file_name.h"
+#include "ybc_memory_stream.h"
+#include "ybc_ptr.h"
+
+namespace ybc {
+
+namespace {
+
+const QString kHttp = QStringLiteral("http://");
+
+bool IsHttp(const QString& address) { return address.startsWith(kHttp, Qt::CaseInsensitive); }
+bool IsFile(const QString& address) { return address.startsWith(QStringLiteral("file://"), Qt::CaseInsensitive); }
+
+QString Text(const std::function<YBCResult(YBCBStr*)>& get) {
+  BStr value;
+  Check(get(value.Out()));
+  return FromBStr(value.Get());
+}
+
+int32_t Count(const std::function<YBCResult(int32_t*)>& get) {
+  int32_t count = 0;
+  Check(get(&count));
+  return count;
+}
+
+// url(x), url("x") or url('x') -> x.
+QString Unquote(QString reference) {
+  if (reference.size() >= 2 && (reference.front() == u'"' || reference.front() == u'\''))
+    reference = reference.mid(1, reference.size() - 2);
+  return reference;
+}
+
+}  // namespace
+
+QString RelativeToFile(const QString& file, const QString& baseFile) {
+  const QString relative =
+      QDir(QFileInfo(baseFile).absolutePath()).relativeFilePath(QFileInfo(file).absoluteFilePath());
+  return relative.startsWith(QStringLiteral("../")) ? relative : QStringLiteral("./") + relative;
+}
+
+TYBCWebPageSaver::TYBCWebPageSaver(Downloader download, WebPageLimits limits)
+    : FDownload(std::move(download)), FLimits(limits) {}
+
+QString TYBCWebPageSaver::Absolute(const QString& reference, const QString& base) const {
+  if (IsHttp(reference)) return reference;
+  // Standard resolution also removes "." and ".." segments, as the server would.
+  return QUrl(base).resolved(QUrl(reference)).toString();
+}
+
+QString TYBCWebPageSaver::Download(const QString& address, const QString& baseFile) {
+  const QString local = LocalFileName(address, FFolder);
+  if (local.isEmpty() || FResources >= FLimits.MaxResources || FBytes >= FLimits.MaxBytes) return {};
+  ++FResources;
+  if (!QDir().mkpath(QFileInfo(local).absolutePath())) return {};
+  auto stream = MakeObject<MemoryStream>();
+  if (!FDownload(address, stream.Get(), FLimits.MaxBytes - FBytes)) return {};
+  const auto& bytes = static_cast<MemoryStream*>(stream.Get())->Bytes();
+  // Written under a temporary name and renamed when complete: no half file under the real name.
+  QSaveFile file(local);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
+      !file.commit())
+    return {};
+  FBytes += qint64(bytes.size());
+  return RelativeToFile(local, baseFile);
+}
+
+bool TYBCWebPageSaver::Save(IYBCHtmlDocument* document, bool keepLinks, QString pageUrl, QString pageFile,
+                            QString folder, const QString& cacheFolder) {
+  if (document == nullptr) return false;
+  if (pageUrl.isEmpty()) pageUrl = Text([&](YBCBStr* url) { return document->GetUrl(url); });
+  if (!IsHttp(pageUrl)) return false;
+  if (!pageFile.isEmpty()) {
+    folder = QFileInfo(pageFile).absolutePath() + u'/';
+  } else {
+    if (folder.isEmpty()) folder = cacheFolder;
+    pageFile = LocalFileName(pageUrl, folder);
+    if (pageFile.isEmpty()) return false;
+  }
+  FPageUrl = pageUrl;
+  FPageFile = pageFile;
+  FFolder = folder;
+  FCharset = Text([&](YBCBStr* charset) { return document->GetCharset(charset); });
+  FHandledImages.clear();
+  FImagePaths.clear();
+  FResources = 0;
+  FBytes = 0;
+
+  // The document was loaded without running anything, so it needs no switch to an editing
+  // mode and there is nothing to wait for; for the same reason no image appears afterwards.
+  SaveStyleSheets(document);
+  SaveImages(document);
+  SaveLinks(document);
+  SaveScripts(document);
+  if (!keepLinks) RewriteAnchors(document);
+
+  if (!QDir().mkpath(QFileInfo(FPageFile).absolutePath())) return false;
+  YBCBool saved = YBC_FALSE;
+  Check(document->SaveToFile(QBStr(FPageFile), &saved));
+  return YBCToBool(saved);
+}
+
+void TYBCWebPageSaver::SaveStyleSheets(IYBCHtmlDocument* document) {
+  for (int32_t sheet = Count([&](int32_t* n) { return document->GetStyleSheetCount(n); }) - 1; sheet >= 0; --sheet) {
+    const int32_t rules = Count([&](int32_t* n) { return document->GetStyleRuleCount(sheet, n); });
+    for (int32_t rule = 0; rule < rules; ++rule) {
+      const QString image =
+          Text([&](YBCBStr* value) { return document->GetStyleRuleBackgroundImage(sheet, rule, value); });
+      if (!image.startsWith(QStringLiteral("url("), Qt::CaseInsensitive)) continue;
+      const QString reference = Unquote(image.mid(4, image.lastIndexOf(u')') - 4));
+      if (IsFile(reference)) continue;
+      const QString local = Download(Absolute(reference, FPageUrl), FPageFile);
+      if (!local.isEmpty())
+        Check(document->SetStyleRuleBackgroundImage(sheet, rule, QBStr(QStringLiteral("url(%1)").arg(local))));
+    }
+  }
+}
+
+void TYBCWebPageSaver::SaveImages(IYBCHtmlDocument* document) {
+  for (int32_t i = Count([&](int32_t* n) { return document->GetElementCount(YBC_HTML_IMAGES, n); }) - 1; i >= 0; --i) {
+    const QString source = Text([&](YBCBStr* a) { return document->GetElementAddress(YBC_HTML_IMAGES, i, a); });
+    if (source.isEmpty() || IsFile(source)) continue;
+    const qsizetype handled = FHandledImages.indexOf(source);
+    QString local;
+    if (handled >= 0) {
+      local = FImagePaths[handled];
+    } else {
+      local = Download(source, FPageFile);
+      if (local.isEmpty()) continue;
+      FHandledImages.append(source);
+      FImagePaths.append(local);
+    }
+    Check(document->SetElementAddress(YBC_HTML_IMAGES, i, QBStr(local)));
+  }
+}
+
+void TYBCWebPageSaver::SaveLinks(IYBCHtmlDocument* document) {
+  for (int32_t i = Count([&](int32_t* n) { return document->GetElementCount(YBC_HTML_LINKS, n); }) - 1; i >= 0; --i) {
+    const QString address = Text([&](YBCBStr* a) { return document->GetElementAddress(YBC_HTML_LINKS, i, a); });
+    if (address.isEmpty()) continue;
+    const QString local = Download(address, FPageFile);
+    if (local.isEmpty()) continue;
+    if (local.endsWith(QStringLiteral(".css"), Qt::CaseInsensitive))
+      RewriteStyleSheetFile(QFileInfo(FPageFile).absolutePath() + u'/' + local, address);
+    Check(document->SetElementAddress(YBC_HTML_LINKS, i, QBStr(local)));
+  }
+}
+
+void TYBCWebPageSaver::SaveScripts(IYBCHtmlDocument* document) {
+  for (int32_t i = Count([&](int32_t* n) { return document->GetElementCount(YBC_HTML_SCRIPTS, n); }) - 1; i >= 0; --i) {
+    const QString source = Text([&](YBCBStr* a) { return document->GetElementAddress(YBC_HTML_SCRIPTS, i, a); });
+    if (source.isEmpty()) continue;
+    const QString local = Download(source, FPageFile);
+    if (!local.isEmpty()) Check(document->SetElementAddress(YBC_HTML_SCRIPTS, i, QBStr(local)));
+  }
+}
+
+void TYBCWebPageSaver::RewriteAnchors(IYBCHtmlDocument* document) {
+  for (int32_t i = Count([&](int32_t* n) { return document->GetElementCount(YBC_HTML_ANCHORS, n); }) - 1; i >= 0; --i) {
+    const QString address = Text([&](YBCBStr* a) { return document->GetElementAddress(YBC_HTML_ANCHORS, i, a); });
+    if (address.isEmpty() || address.endsWith(u'#') || address.contains(QStringLiteral("javascript:"))) continue;
+    // An address with no local name (another scheme, or one that would leave the folder) stays.
+    const QString local = LocalFileName(address, FFolder);
+    if (!local.isEmpty())
+      Check(document->SetElementAddress(YBC_HTML_ANCHORS, i, QBStr(RelativeToFile(local, FPageFile))));
+  }
+}
+
+void TYBCWebPageSaver::RewriteStyleSheetFile(const QString& sheetFile, const QString& sheetUrl) {
+  QFile input(sheetFile);
+  if (!input.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = input.readAll();
+  input.close();
+  // Latin-1 keeps every byte of a sheet in another character set as it was.
+  const bool utf8 = FCharset == u"utf-8";
+  QString text = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+
+  qsizetype position = 0;
+  while ((position = text.indexOf(QStringLiteral("url("), position)) >= 0) {
+    const qsizetype close = text.indexOf(u')', position + 4);
+    if (close < 0) break;
+    const QString written = text.mid(position + 4, close - position - 4);
+    const QString local = Download(Absolute(Unquote(written), sheetUrl), sheetFile);
+    if (local.isEmpty()) {
+      position = close + 1;
+      continue;
+    }
+    const QString replacement = QStringLiteral("url(%1)").arg(local);
+    text.replace(QStringLiteral("url(") + written + u')', replacement);
+    position += replacement.size();
+  }
+
+  QSaveFile output(sheetFile);
+  if (output.open(QIODevice::WriteOnly)) {
+    output.write(utf8 ? text.toUtf8() : text.toLatin1());
+    output.commit();
+  }
+}
+
+}  // namespace ybc
