@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 
 #include "ybc_framework.h"
 
@@ -26,6 +27,7 @@ class SyncQueue {
   // The wake-up is posted under the lock, so a relay being destroyed is never posted to.
   void Enqueue(Request* request) {
     std::lock_guard lock(FMutex);
+    if (FClosed) throw std::runtime_error("the main thread takes no more calls");
     FRequests.push_back(request);
     if (FWake) FWake();
   }
@@ -54,9 +56,26 @@ class SyncQueue {
     }
   }
 
-  void SetWake(std::function<void()> wake) {
+  // Requests queued before the relay existed are woken at once.
+  void Open(std::function<void()> wake) {
     std::lock_guard lock(FMutex);
+    FClosed = false;
     FWake = std::move(wake);
+    if (!FRequests.empty()) FWake();
+  }
+
+  // Once the relay is gone nothing would ever run a request: waiting callers fail instead of
+  // hanging (a worker ending at unload), and so do later ones.
+  void Close() {
+    std::lock_guard lock(FMutex);
+    FWake = nullptr;
+    FClosed = true;
+    for (Request* request : FRequests) {
+      request->Error = std::make_exception_ptr(std::runtime_error("the main thread takes no more calls"));
+      request->Done = true;
+    }
+    FRequests.clear();
+    FDoneChanged.notify_all();
   }
 
   std::thread::id MainThread() {
@@ -73,6 +92,7 @@ class SyncQueue {
   std::condition_variable FDoneChanged;
   std::deque<Request*> FRequests;
   std::function<void()> FWake;
+  bool FClosed = false;
   std::thread::id FMainThread;
 };
 
@@ -103,12 +123,12 @@ void Synchronize(const std::function<void()>& work) {
 
 TYBCSyncHelper::TYBCSyncHelper() {
   ybc::SetMainThread(std::this_thread::get_id());
-  ybc::Queue().SetWake([this] { QCoreApplication::postEvent(this, new QEvent(ybc::kSynchronizeEvent)); });
+  ybc::Queue().Open([this] { QCoreApplication::postEvent(this, new QEvent(ybc::kSynchronizeEvent)); });
 }
 
 TYBCSyncHelper::~TYBCSyncHelper() {
   // The hook goes first so that nothing posts to a helper that is going away.
-  ybc::Queue().SetWake(nullptr);
+  ybc::Queue().Close();
 }
 
 bool TYBCSyncHelper::event(QEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -86,6 +87,35 @@ TEST_F(SyncHelperTest, CallFromMainThreadRunsAtOnce) {
   bool ran = false;
   ybc::Synchronize([&] { ran = true; });
   EXPECT_TRUE(ran);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SyncHelperLifetime, CallersFailInsteadOfHangingOnceTheRelayIsGone) {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+  auto relay = std::make_unique<TYBCSyncHelper>();
+  std::atomic<bool> failed{false};
+  bool ran = false;
+  std::thread worker([&] {
+    try {
+      ybc::Synchronize([&] { ran = true; });
+    } catch (const std::runtime_error&) {
+      failed = true;
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  relay.reset();  // as at library unload, with the request still waiting
+  worker.join();
+  EXPECT_TRUE(failed.load());
+  EXPECT_FALSE(ran);
+  std::thread late([&] { EXPECT_THROW(ybc::Synchronize([] {}), std::runtime_error); });
+  late.join();
+  QCoreApplication::sendPostedEvents(nullptr, 0);
 }
 
 }  // namespace
