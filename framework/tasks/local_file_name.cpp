@@ -5,25 +5,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "web_text.h"
+
 namespace ybc {
 
 namespace {
 
 const QString kScheme = QStringLiteral("http://");
-
-// The host part of an address: after "//" up to the next "/", without a user part.
-QString HostOf(const QString& rest) {
-  QString host = rest.left(rest.indexOf(u'/'));
-  const qsizetype at = host.indexOf(u'@');
-  if (at >= 0) host = host.mid(at + 1);
-  return host;
-}
-
-bool SameAddress(QString a, QString b) {
-  a = a.toLower();
-  b = b.toLower();
-  return a == b || a + u'/' == b || a == b + u'/';
-}
 
 // A path segment that, decoded or not, would leave its folder or name nothing.
 bool UnsafeSegment(const QString& segment) {
@@ -40,11 +28,12 @@ bool UnsafeSegment(const QString& segment) {
 QString LocalFileName(const QString& url, const QString& folder) {
   if (!url.startsWith(kScheme, Qt::CaseInsensitive)) return {};
   const QString rest = url.mid(kScheme.size());
-  const QString host = HostOf(rest);
+  const QString site = GetSiteUrl(url);
+  const QString host = site.mid(kScheme.size());
   if (UnsafeSegment(host)) return {};
 
   QString relative;
-  if (SameAddress(url, url.left(kScheme.size()) + host)) {
+  if (SameUrl(url, site)) {
     relative = host + QStringLiteral("/index.html");
   } else {
     QStringList segments = rest.split(u'/');
