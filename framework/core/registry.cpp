@@ -1,5 +1,7 @@
 #include "registry.h"
 
+#include "data/data.h"
+
 namespace ybc {
 
 namespace {
@@ -41,6 +43,8 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(Utils);
     case YBC_KIND_MANAGER:
       return AsRoot(Manager);
+    case YBC_KIND_DATA:
+      return AsRoot(CreateData());
     default:
       return {};
   }
