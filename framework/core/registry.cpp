@@ -1,6 +1,9 @@
 #include "registry.h"
 
+#include "clock.h"
 #include "data/data.h"
+#include "tick_source.h"
+#include "utils.h"
 
 namespace ybc {
 
@@ -18,7 +21,13 @@ TYBCRegistry& Registry() {
   return registry;
 }
 
-void TYBCRegistry::Load() {}
+void TYBCRegistry::Load() {
+  // 1. The framework lock is ready with the registry itself.
+  // 2. Utilities.
+  Utils = MakeObject<TYBCUtils, IYBCUtils>();
+  // 3. The shared clock, which starts at this moment.
+  Clock = MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks());
+}
 
 void TYBCRegistry::Unload() {
   Clock.Reset();
@@ -45,6 +54,8 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(Manager);
     case YBC_KIND_DATA:
       return AsRoot(CreateData());
+    case YBC_KIND_CLOCK:
+      return AsRoot(MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks()));
     default:
       return {};
   }

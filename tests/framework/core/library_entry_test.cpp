@@ -10,6 +10,18 @@
 
 namespace {
 
+// The reference count an object has right now, seen from outside.
+uint32_t CountOf(IYBCInterface* object) {
+  object->AddRef();
+  return object->Release();
+}
+
+ybc::ComPtr<IYBCUtils> Utils() {
+  ybc::ComPtr<IYBCInterface> root;
+  YBCQueryInterface(root.Out(), YBC_KIND_UTILS);
+  return root.As<IYBCUtils>();
+}
+
 std::string RunCommand(const std::string& command) {
   std::string output;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -50,6 +62,78 @@ TEST(LibraryEntry, DataKindGivesANewDataObjectEachCall) {
   int32_t count = -1;
   ybc::Check(b->GetCount(&count));
   EXPECT_EQ(count, 0) << "the two objects must not share values";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LibraryEntry, UtilitiesAreOneObjectCountedPerQuery) {
+  ybc::ComPtr<IYBCInterface> held;
+  YBCQueryInterface(held.Out(), YBC_KIND_UTILS);
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(held.As<IYBCUtils>());
+  EXPECT_FALSE(held.As<IYBCClock>());
+  const uint32_t before = CountOf(held.Get());
+
+  IYBCInterface* first = nullptr;
+  IYBCInterface* second = nullptr;
+  YBCQueryInterface(&first, YBC_KIND_UTILS);
+  YBCQueryInterface(&second, YBC_KIND_UTILS);
+  EXPECT_EQ(first, held.Get());
+  EXPECT_EQ(second, held.Get());
+  EXPECT_EQ(CountOf(held.Get()), before + 2);
+  first->Release();
+  second->Release();
+  EXPECT_EQ(CountOf(held.Get()), before);
+}
+
+TEST(LibraryEntry, EachClockQueryGivesANewClock) {
+  IYBCInterface* first = nullptr;
+  IYBCInterface* second = nullptr;
+  YBCQueryInterface(&first, YBC_KIND_CLOCK);
+  YBCQueryInterface(&second, YBC_KIND_CLOCK);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  // Owned only by the caller's reference.
+  EXPECT_EQ(CountOf(first), 1u);
+  auto clock = ybc::ComPtr<IYBCInterface>(first).As<IYBCClock>();
+  ASSERT_TRUE(clock);
+  uint16_t year = 0, month = 0, day = 0;
+  EXPECT_EQ(clock->GetDate(&year, &month, &day), YBC_S_OK);
+  EXPECT_GE(year, 2024);
+  clock.Reset();
+  EXPECT_EQ(first->Release(), 0u);
+  EXPECT_EQ(second->Release(), 0u);
+}
+
+TEST(LibraryEntry, FileVersionReadsTheRecordOfWhatWeBuild) {
+  auto utils = Utils();
+  ASSERT_TRUE(utils);
+  const std::string expected = YBC_VERSION_TEXT;
+  for (const char* file : {YBC_FRAMEWORK_FILE, YBC_INFO_FILE}) {
+    uint16_t major = 0, minor = 0, release = 0, build = 0;
+    YBCBool ok = YBC_FALSE;
+    ASSERT_EQ(utils->GetFileVersion(ybc::BStr(std::string_view(file)), &major, &minor, &release, &build, &ok),
+              YBC_S_OK);
+    EXPECT_EQ(ok, YBC_TRUE) << file;
+    EXPECT_EQ(std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(release) + "." +
+                  std::to_string(build),
+              expected)
+        << file;
+  }
+}
+
+TEST(LibraryEntry, FileVersionFailsForFileWithoutRecord) {
+  auto utils = Utils();
+  ASSERT_TRUE(utils);
+  uint16_t major = 7, minor = 7, release = 7, build = 7;
+  YBCBool ok = YBC_TRUE;
+  ASSERT_EQ(utils->GetFileVersion(ybc::BStr(std::string_view(YBC_TEST_BINARY)), &major, &minor, &release, &build, &ok),
+            YBC_S_OK);
+  EXPECT_EQ(ok, YBC_FALSE);
+  EXPECT_EQ(major + minor + release + build, 28);
 }
 
 }  // namespace

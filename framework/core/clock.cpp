@@ -1,0 +1,79 @@
+#include "clock.h"
+
+#include "date_time.h"
+#include "parameters.h"
+
+using ybc::Out;
+
+TYBCClock::TYBCClock(const platform::ITickSource& ticks)
+    : FTicks(ticks), FBaseTime(ybc::LocalNow()), FBaseTick(ticks.Now()) {}
+
+int64_t TYBCClock::Reading() const {
+  std::lock_guard lock(FLock);
+  return ybc::DateTimeToMilliseconds(FBaseTime) + platform::TickDiff(FBaseTick, FTicks.Now());
+}
+
+void TYBCClock::Rebase(int64_t moment) {
+  std::lock_guard lock(FLock);
+  FBaseTime = ybc::MillisecondsToDateTime(moment);
+  FBaseTick = FTicks.Now();
+}
+
+YBCResult TYBCClock::GetDate(uint16_t* year, uint16_t* month, uint16_t* day) {
+  return ybc::Guard([&] {
+    const ybc::DateTimeParts now = ybc::MillisecondsToParts(Reading());
+    Out(year) = now.Year;
+    Out(month) = now.Month;
+    Out(day) = now.Day;
+  });
+}
+
+YBCResult TYBCClock::GetDateTime(uint16_t* year, uint16_t* month, uint16_t* day, uint16_t* hour, uint16_t* minute,
+                                 uint16_t* second, uint16_t* millisecond) {
+  return ybc::Guard([&] {
+    const ybc::DateTimeParts now = ybc::MillisecondsToParts(Reading());
+    Out(year) = now.Year;
+    Out(month) = now.Month;
+    Out(day) = now.Day;
+    Out(hour) = now.Hour;
+    Out(minute) = now.Minute;
+    Out(second) = now.Second;
+    Out(millisecond) = now.Millisecond;
+  });
+}
+
+YBCResult TYBCClock::GetTime(uint16_t* hour, uint16_t* minute, uint16_t* second, uint16_t* millisecond) {
+  return ybc::Guard([&] {
+    const ybc::DateTimeParts now = ybc::MillisecondsToParts(Reading());
+    Out(hour) = now.Hour;
+    Out(minute) = now.Minute;
+    Out(second) = now.Second;
+    Out(millisecond) = now.Millisecond;
+  });
+}
+
+YBCResult TYBCClock::SetDate(uint16_t year, uint16_t month, uint16_t day) {
+  return ybc::Guard([&] {
+    ybc::DateTimeParts moment = ybc::MillisecondsToParts(Reading());
+    moment.Year = year;
+    moment.Month = month;
+    moment.Day = day;
+    Rebase(ybc::PartsToMilliseconds(moment));
+  });
+}
+
+YBCResult TYBCClock::SetDateTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute,
+                                 uint16_t second, uint16_t millisecond) {
+  return ybc::Guard([&] { Rebase(ybc::PartsToMilliseconds({year, month, day, hour, minute, second, millisecond})); });
+}
+
+YBCResult TYBCClock::SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t millisecond) {
+  return ybc::Guard([&] {
+    ybc::DateTimeParts moment = ybc::MillisecondsToParts(Reading());
+    moment.Hour = hour;
+    moment.Minute = minute;
+    moment.Second = second;
+    moment.Millisecond = millisecond;
+    Rebase(ybc::PartsToMilliseconds(moment));
+  });
+}

@@ -1,0 +1,218 @@
+#include "utils.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+#include <stdexcept>
+
+#include "bitmap_region.h"
+#include "folders.h"
+#include "parameters.h"
+#include "text.h"
+#include "text_fields.h"
+#include "tick_source.h"
+#include "version_record.h"
+#include "window_activation.h"
+#include "ybc_ptr.h"
+
+using ybc::Out;
+
+namespace {
+
+constexpr int32_t kEncodingAnsi = 2;
+constexpr int32_t kEncodingUtf8 = 3;
+constexpr uint32_t kStreamChunk = 4096;
+
+YBCBStr ToBStr(std::u16string_view text) { return text.empty() ? nullptr : YBCSysAllocString(text); }
+
+QString Digest(const QCryptographicHash& hash) { return QString::fromLatin1(hash.result().toHex().toUpper()); }
+
+// Entries are deleted in the order the system lists them, stopping at the first that cannot
+// be deleted; the folder itself goes last. Links are removed as links, never followed, so
+// nothing outside the folder is touched.
+bool DeleteTree(const QString& path) {
+  const QFileInfo folder(path);
+  if (path.isEmpty() || folder.isSymLink() || !folder.isDir()) return false;
+  const QFileInfoList entries =
+      QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+  for (const QFileInfo& entry : entries) {
+    const bool ok =
+        (entry.isDir() && !entry.isSymLink()) ? DeleteTree(entry.filePath()) : QFile::remove(entry.filePath());
+    if (!ok) break;
+  }
+  return QDir().rmdir(path);
+}
+
+// Restores a stream's position however the reading ends.
+class PositionKeeper {
+ public:
+  PositionKeeper(IStream& stream, uint64_t position) : FStream(stream), FPosition(position) {}
+  PositionKeeper(const PositionKeeper&) = delete;
+  PositionKeeper& operator=(const PositionKeeper&) = delete;
+  ~PositionKeeper() { FStream.Seek(int64_t(FPosition), YBC_STREAM_SEEK_SET, nullptr); }
+
+ private:
+  IStream& FStream;
+  uint64_t FPosition;
+};
+
+}  // namespace
+
+YBCResult TYBCUtils::CreateRegionFromBitmap(const YBCBitmap* bitmap, YBCColor color, YBCBool inside, YBCBool,
+                                            YBCRegion** region) {
+  // The bitmap states its own depth, so a 24-bit one is widened as it is read and the
+  // is32Bit argument has nothing left to decide.
+  return ybc::Guard([&] {
+    Out(region) = nullptr;
+    *region = ybc::CreateRegionFromBitmap(ybc::Required(bitmap), color, YBCToBool(inside));
+  });
+}
+
+YBCResult TYBCUtils::DeleteFolder(YBCBStr path, YBCBool* ok) {
+  return ybc::Guard([&] {
+    Out(ok) = YBC_FALSE;
+    *ok = YBCFromBool(DeleteTree(ybc::FromBStr(path)));
+  });
+}
+
+// Files here have no archive attribute, and a file's own mode does not keep it from being
+// deleted, so removing it is the whole work.
+YBCResult TYBCUtils::RemoveFile(YBCBStr path, YBCBool* ok) {
+  return ybc::Guard([&] {
+    Out(ok) = YBC_FALSE;
+    const QString file = ybc::FromBStr(path);
+    *ok = YBCFromBool(!file.isEmpty() && QFile::remove(file));
+  });
+}
+
+YBCResult TYBCUtils::GetApplicationFile(YBCBStr* path) {
+  return ybc::Guard([&] {
+    Out(path) = nullptr;
+    *path = ybc::ToBStr(platform::ApplicationFile());
+  });
+}
+
+YBCResult TYBCUtils::GetFileVersion(YBCBStr file, uint16_t* major, uint16_t* minor, uint16_t* release, uint16_t* build,
+                                    YBCBool* ok) {
+  return ybc::Guard([&] {
+    Out(ok) = YBC_FALSE;
+    const auto version = platform::ReadFileVersion(ybc::FromBStr(file));
+    if (!version) return;
+    Out(major) = (*version)[0];
+    Out(minor) = (*version)[1];
+    Out(release) = (*version)[2];
+    Out(build) = (*version)[3];
+    *ok = YBC_TRUE;
+  });
+}
+
+// There is no system browser whose version could be asked for here.
+YBCResult TYBCUtils::GetIEVersion(uint16_t* major) {
+  return ybc::Guard([&] { Out(major) = 0; });
+}
+
+YBCResult TYBCUtils::GetDocumentsFolder(YBCBStr* path) {
+  return ybc::Guard([&] {
+    Out(path) = nullptr;
+    *path = ybc::ToBStr(platform::DocumentsFolder());
+  });
+}
+
+YBCResult TYBCUtils::GetSystemFolder(YBCBStr* path) {
+  return ybc::Guard([&] {
+    Out(path) = nullptr;
+    *path = ybc::ToBStr(platform::SystemFolder());
+  });
+}
+
+YBCResult TYBCUtils::GetTempFolder(YBCBStr* path) {
+  return ybc::Guard([&] {
+    Out(path) = nullptr;
+    *path = ybc::ToBStr(platform::TempFolder());
+  });
+}
+
+YBCResult TYBCUtils::GetTickDiff(uint32_t start, uint32_t end, uint32_t* elapsed) {
+  return ybc::Guard([&] { Out(elapsed) = platform::TickDiff(start, end); });
+}
+
+YBCResult TYBCUtils::GetWindowsFolder(YBCBStr* path) {
+  return ybc::Guard([&] {
+    Out(path) = nullptr;
+    *path = ybc::ToBStr(platform::WindowsFolder());
+  });
+}
+
+YBCResult TYBCUtils::GetTextMD5(YBCBStr text, int32_t encoding, YBCBStr* digest) {
+  return ybc::Guard([&] {
+    Out(digest) = nullptr;
+    const QString value = ybc::FromBStr(text);
+    QByteArray bytes;
+    if (encoding == kEncodingAnsi) {
+      // The system's 8-bit code page is the locale's character set (UTF-8 here).
+      bytes = value.toLocal8Bit();
+    } else if (encoding == kEncodingUtf8) {
+      bytes = value.toUtf8();
+    } else {
+      bytes.reserve(value.size() * 2);
+      for (const QChar unit : value) {
+        bytes.append(char(unit.unicode() & 0xFF));
+        bytes.append(char(unit.unicode() >> 8));
+      }
+    }
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(bytes);
+    *digest = ybc::ToBStr(Digest(hash));
+  });
+}
+
+YBCResult TYBCUtils::GetStreamMD5(IStream* stream, YBCBStr* digest) {
+  return ybc::Guard([&] {
+    Out(digest) = nullptr;
+    IStream& source = ybc::Required(stream);
+    uint64_t position = 0;
+    ybc::Check(source.Seek(0, YBC_STREAM_SEEK_CUR, &position));
+    const PositionKeeper keeper(source, position);
+    uint64_t size = 0;
+    ybc::Check(source.Seek(0, YBC_STREAM_SEEK_END, &size));
+    ybc::Check(source.Seek(0, YBC_STREAM_SEEK_SET, nullptr));
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    std::array<char, kStreamChunk> chunk{};
+    for (uint64_t total = 0; total < size;) {
+      uint32_t read = 0;
+      ybc::Check(source.Read(chunk.data(), kStreamChunk, &read));
+      if (read == 0) break;
+      if (read > kStreamChunk) throw std::length_error("stream read more than asked");
+      hash.addData(QByteArrayView(chunk.data(), read));
+      total += read;
+    }
+    *digest = ybc::ToBStr(Digest(hash));
+  });
+}
+
+YBCResult TYBCUtils::ActivateWindow(YBCHandle window, YBCBool* ok) {
+  return ybc::Guard([&] {
+    Out(ok) = YBC_FALSE;
+    *ok = YBCFromBool(platform::ActivateWindow(window));
+  });
+}
+
+YBCResult TYBCUtils::GetParamValue(YBCBStr text, YBCBStr name, YBCBStr* value) {
+  return ybc::Guard([&] {
+    Out(value) = nullptr;
+    *value = ToBStr(ybc::ParamValue(YBCStrView(text), YBCStrView(name)));
+  });
+}
+
+YBCResult TYBCUtils::GetFieldCount(YBCBStr text, YBCBStr separator, int32_t* count) {
+  return ybc::Guard([&] { Out(count) = ybc::TextFieldCount(YBCStrView(text), YBCStrView(separator)); });
+}
+
+YBCResult TYBCUtils::GetField(YBCBStr text, YBCBStr separator, int32_t index, YBCBStr* field) {
+  return ybc::Guard([&] {
+    Out(field) = nullptr;
+    *field = ToBStr(ybc::TextField(YBCStrView(text), YBCStrView(separator), index));
+  });
+}
