@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "data/data.h"
+#include "tasks/internet.h"
 #include "tick_source.h"
 #include "utils.h"
 
@@ -27,6 +28,8 @@ void TYBCRegistry::Load() {
   Utils = MakeObject<TYBCUtils, IYBCUtils>();
   // 3. The shared clock, which starts at this moment.
   Clock = MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks());
+  // 4. The internet service.
+  Internet = MakeObject<TYBCInternet, IYBCInternet>();
 }
 
 void TYBCRegistry::Unload() {

@@ -1,0 +1,61 @@
+// The per-user cookie store that every request of the internet service reads and updates.
+// Cookies with an expiry date are kept in a Netscape cookie file and survive restarts;
+// session cookies live as long as the process.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "curl_handle.h"
+
+namespace ybc {
+
+class TYBCCookieStore {
+ public:
+  // Loads the persistent cookies kept in file; the file (and its folder, when missing) is
+  // created owner-only on the first save.
+  explicit TYBCCookieStore(QString file);
+  TYBCCookieStore(const TYBCCookieStore&) = delete;
+  TYBCCookieStore& operator=(const TYBCCookieStore&) = delete;
+  ~TYBCCookieStore();
+
+  // The store of this process: "YBCFramework/cookies.txt" in the user's data folder
+  // ($XDG_DATA_HOME, by default ~/.local/share).
+  static std::shared_ptr<TYBCCookieStore> User();
+
+  // Makes a request send the store's cookies and keep those it receives.
+  void Attach(CurlEasy& request);
+  // Writes the persistent cookies to the file when they changed since the last save.
+  void Save();
+
+  // Stores cookie data ("value; expires=...; path=...") for the address under the name (or
+  // "name=value; ..." when the name is empty). False for an address that is not http(s),
+  // a cookie without a name, or text that a cookie cannot hold.
+  bool Set(const QString& url, const QString& data, const QString& name);
+  // The cookies that a request to the address would send, as "name=value; ...", only the
+  // one called name when it is not empty; HttpOnly cookies are not handed out. Empty when
+  // the text is longer than 4095 characters.
+  QString Get(const QString& url, const QString& name);
+
+  const QString& File() const { return FFile; }
+
+ private:
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self);
+  static void Unlock(CURL*, curl_lock_data data, void* self);
+  // The store's cookies in Netscape form, one line each.
+  QList<QByteArray> Lines();
+  void AddLine(const QByteArray& line);
+  // What the file holds: the cookies with an expiry still ahead.
+  QByteArray PersistentText();
+
+  QString FFile;
+  CURLSH* FShare = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> FLocks;
+  std::mutex FSaveLock;
+  QByteArray FSaved;
+};
+
+}  // namespace ybc
