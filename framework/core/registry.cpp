@@ -1,18 +1,46 @@
 #include "registry.h"
 
 #include "clock.h"
+#include "core/manager.h"
+#include "core/text.h"
 #include "data/data.h"
+#include "folders.h"
+#include "storage/database_opener.h"
+#include "storage/db_config.h"
+#include "storage/debugger.h"
 #include "tasks/internet.h"
 #include "tick_source.h"
 #include "utils.h"
+#include "window_directory.h"
 
 namespace ybc {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 template <class I>
 ComPtr<IYBCInterface> AsRoot(const ComPtr<I>& service) {
   return service ? service.template Query<IYBCInterface>() : ComPtr<IYBCInterface>();
+}
+
+// Opens "Master.db" and creates its two tables when they are missing.
+ComPtr<IYBCDatabase> OpenMasterDatabase(TYBCDatabaseOpener& databases, const QString& path) {
+  const ComPtr<TYBCSQLiteDatabase> opened = databases.Open(path);
+  ComPtr<IYBCDatabase> database(opened.Get());
+  const auto ensure = [&](const QString& table, const QString& create) {
+    YBCBool exists = YBC_FALSE;
+    YBCBool created = YBC_FALSE;
+    if (database->TableExists(QBStr(table), &exists) == YBC_S_OK && !YBCToBool(exists)) {
+      database->Execute(QBStr(create), &created);
+    }
+  };
+  ensure(u"YBC_CONFIG"_s,
+         u"create table YBC_CONFIG (AppID int not null,Ident varchar(200) not null,Value varchar(200) null,"
+         u"primary key (AppID, Ident))"_s);
+  ensure(u"YBC_LOG"_s,
+         u"create table YBC_LOG (AppID int not null,LogTime datetime not null,LogText varchar(255) not null)"_s);
+  return database;
 }
 
 }  // namespace
@@ -30,8 +58,31 @@ void TYBCRegistry::Load() {
   Clock = MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks());
   // 4. The internet service.
   Internet = MakeObject<TYBCInternet, IYBCInternet>();
+
+  // 5. The manager, whose task thread starts with it.
+  auto databases = std::make_shared<TYBCDatabaseOpener>();
+  TYBCManagerServices services;
+  services.FrameworkLock = &FrameworkLock;
+  services.DocumentsFolder = platform::DocumentsFolder();
+  services.Clock = [this] { return Clock; };
+  services.MasterDatabase = [this] { return MasterDatabase; };
+  services.Internet = [this] { return Internet; };
+  services.Windows = platform::UserWindowDirectory();
+  services.Databases = databases;
+  Manager = MakeObject<TYBCManager, IYBCManager>(std::move(services));
+
+  // 6 and 7. The master database in the shared data folder, with its tables.
+  BStr sharedData;
+  Check(Manager->GetSharedDataFolder(sharedData.Out()));
+  MasterDatabase = OpenMasterDatabase(*databases, FromBStr(sharedData) + u"Master.db"_s);
+
+  // 8 and 9. Configuration and log.
+  Config = MakeObject<TYBCDBConfig, IYBCConfig>(Manager);
+  Debugger = MakeObject<TYBCDebugger, IYBCDebugger>(Manager);
 }
 
+// Releasing the manager ends its task thread and tasks, and with it the current application
+// database reference and the single-instance search texts.
 void TYBCRegistry::Unload() {
   Clock.Reset();
   Config.Reset();

@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "core/text.h"
+#include "data/data_json.h"
+#include "data/data_list_text.h"
+#include "data/data_xml.h"
 
 namespace {
 
@@ -249,18 +252,37 @@ QString Compact(const QString& text) {
 }  // namespace
 
 QString TYBCData::FormattedText() const {
+  // The writers read through the interface; they change nothing.
+  auto* self = const_cast<TYBCData*>(this);
   switch (FFormat) {
     case YBC_FORMAT_RAW:
       return FRawText;
+    case YBC_FORMAT_LIST:
+      return ybc::ListText(self);
+    case YBC_FORMAT_JSON:
+      return ybc::JsonText(self);
+    case YBC_FORMAT_XML:
+      return ybc::XmlText(self);
     default:
       return {};
   }
 }
 
+// The first character picks the readers to try (no trimming: a leading blank means neither JSON
+// nor XML); text that no reader takes is kept whole as raw text.
 void TYBCData::Load(QStringView text) {
   ClearAll();
-  FFormat = YBC_FORMAT_RAW;
-  FRawText = text.toString();
+  const char16_t first = text.isEmpty() ? u'\0' : text.front().unicode();
+  if ((first == u'{' || first == u'[') && ybc::ReadJson(*this, text)) {
+    FFormat = YBC_FORMAT_JSON;
+  } else if (first == u'<' && ybc::ReadXml(*this, text)) {
+    FFormat = YBC_FORMAT_XML;
+  } else if (ybc::ReadListText(*this, text)) {
+    FFormat = YBC_FORMAT_LIST;
+  } else {
+    FFormat = YBC_FORMAT_RAW;
+    FRawText = text.toString();
+  }
 }
 
 YBCResult TYBCData::GetText(YBCBStr* text) {

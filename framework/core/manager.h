@@ -1,0 +1,95 @@
+// TYBCManager: application registration, single instance, folders, the application
+// databases, the task list and the task thread (unitYBCManager).
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "core/manager_task_thread.h"
+#include "core/start_update_step.h"
+#include "core/task_factory.h"
+#include "core/task_list.h"
+#include "storage/database_opener.h"
+#include "window_directory.h"
+#include "ybc_framework.h"
+#include "ybc_object.h"
+#include "ybc_ptr.h"
+
+namespace ybc {
+
+// What the manager is given: the process's shared services come in through getters because
+// some are created after the manager in the library's start sequence.
+struct TYBCManagerServices {
+  std::recursive_mutex* FrameworkLock = nullptr;
+  QString DocumentsFolder;  // ends with "/", empty when unknown
+  std::function<ComPtr<IYBCClock>()> Clock;
+  std::function<ComPtr<IYBCDatabase>()> MasterDatabase;
+  std::function<ComPtr<IYBCInternet>()> Internet;
+  std::shared_ptr<platform::IWindowDirectory> Windows;
+  std::shared_ptr<TYBCDatabaseOpener> Databases;
+  std::shared_ptr<IStartUpdateStep> StartUpdateStep;  // none: the step is skipped
+  TYBCTaskFactory CreateTask;                         // none: no task class is available
+};
+
+class TYBCManager final : public TYBCInterfacedObject<IYBCManager> {
+ public:
+  // Starts the task thread once constructed.
+  explicit TYBCManager(TYBCManagerServices services);
+  // Ends the task thread, then stops every task from the last to the first, then releases them.
+  ~TYBCManager() override;
+
+  int32_t YBC_CALL GetAppID() override;
+  IYBCClock* YBC_CALL GetClock() override;
+  IYBCDatabase* YBC_CALL GetMasterDatabase() override;
+  YBCResult YBC_CALL RegisterApplication(int32_t appId, YBCBStr appName, YBCBool checkRunning, YBCBStr windowClass,
+                                         YBCBStr windowTitle, YBCBool activateRunning, YBCBStr cookieUrl,
+                                         YBCBool* continueStart) override;
+  YBCResult YBC_CALL SetUpdateCallback(IYBCCallback* callback) override;
+  YBCResult YBC_CALL ImportAppDatabase(YBCBStr sourceFile, IYBCDatabase** database) override;
+  YBCResult YBC_CALL ResetAppDatabase(IYBCDatabase** database) override;
+  YBCResult YBC_CALL DeleteAppDatabase(YBCBool* deleted) override;
+  YBCResult YBC_CALL OpenAppDatabase(IYBCDatabase** database) override;
+  YBCResult YBC_CALL GetCacheFolder(YBCBStr* path) override;
+  YBCResult YBC_CALL GetAppFolder(YBCBStr* path) override;
+  YBCResult YBC_CALL GetDataFolder(YBCBStr* path) override;
+  YBCResult YBC_CALL GetUpdateFolder(YBCBStr* path) override;
+  YBCResult YBC_CALL GetSharedDataFolder(YBCBStr* path) override;
+  YBCResult YBC_CALL GetBaseFolder(YBCBStr* path) override;
+  YBCResult YBC_CALL CreateTask(IYBCCallback* callback, IYBCScheduleTask** task) override;
+  YBCResult YBC_CALL AddTask(IYBCScheduleTask* task) override;
+  YBCResult YBC_CALL RemoveTask(IYBCScheduleTask* task) override;
+
+  // Folder texts; each ends with "/".
+  QString BaseFolder() const;
+  QString SharedDataFolder() const;
+  QString AppFolder() const;
+  QString DataFolder() const;
+  QString CacheFolder() const;
+  QString UpdateFolder() const;
+  QString AppDatabasePath() const;
+
+ private:
+  bool DeleteAppDatabaseFile();
+  ComPtr<IYBCDatabase> OpenAppDatabaseConnection();
+  bool RemoveListedTask(IYBCScheduleTask* task);
+  ComPtr<IYBCScheduleTask> CreateListedTask(IYBCCallback* callback);
+
+  TYBCManagerServices FServices;
+  std::atomic<int32_t> FAppID{-1};
+  mutable std::mutex FStateMutex;  // guards the name and the single-instance fields
+  QString FAppName;
+  TYBCTaskList FTasks;
+  std::shared_ptr<TYBCTaskWake> FWake;
+  std::unique_ptr<TYBCManagerTaskThread> FTaskThread;
+  ComPtr<IYBCScheduleTask> FCallbackTask;
+  ComPtr<IYBCDatabase> FAppDatabase;  // the current application database reference
+  QString FSearchClass;
+  QString FSearchTitle;
+  std::optional<QString> FFoundWindow;
+};
+
+}  // namespace ybc

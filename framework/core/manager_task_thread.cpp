@@ -1,0 +1,58 @@
+#include "manager_task_thread.h"
+
+#include <algorithm>
+
+namespace ybc {
+
+TYBCManagerTaskThread::TYBCManagerTaskThread(std::recursive_mutex& frameworkLock, TYBCTaskList& tasks,
+                                             std::shared_ptr<TYBCTaskWake> wake)
+    : FFrameworkLock(frameworkLock), FTasks(tasks), FWake(std::move(wake)) {}
+
+TYBCManagerTaskThread::~TYBCManagerTaskThread() {
+  FTerminated = true;
+  FWake->Signal();
+  if (FThread.joinable()) FThread.join();
+}
+
+void TYBCManagerTaskThread::Start() {
+  FThread = std::thread([this] { Execute(); });
+}
+
+void TYBCManagerTaskThread::Execute() {
+  while (!FTerminated) {
+    const auto sleep = PollRound();
+    if (FTerminated) break;
+    FWake->Wait(sleep);
+  }
+}
+
+std::optional<std::chrono::milliseconds> TYBCManagerTaskThread::PollRound() {
+  std::lock_guard lock(FFrameworkLock);
+  std::optional<std::chrono::milliseconds> sleep;
+  const auto soonest = [&](std::chrono::milliseconds wait) { sleep = sleep ? std::min(*sleep, wait) : wait; };
+  // The count is taken once: a task appended during the round is polled from the next one.
+  for (int index = FTasks.Count() - 1; index >= 0; --index) {
+    const auto entry = FTasks.Item(index);
+    if (!entry) continue;
+    IYBCScheduleTask* task = entry->Task.Get();
+    // A failing task is passed over; the round goes on with the next position.
+    YBCBool armed = YBC_FALSE;
+    if (task->GetArmed(&armed) >= 0 && YBCToBool(armed)) {
+      task->SetArmed(YBC_FALSE);
+      task->Check();
+    }
+    if (!entry->Timing) {
+      soonest(kPollInterval);
+      continue;
+    }
+    // A disarmed task signals the wake-up when its run ends and it is armed again.
+    armed = YBC_FALSE;
+    if (task->GetArmed(&armed) < 0 || !YBCToBool(armed)) continue;
+    const uint32_t due = entry->Timing->MillisecondsUntilDue();
+    // At least 1 ms, so that a task due within the current millisecond is not spun on.
+    if (due != kNeverDue) soonest(std::chrono::milliseconds(std::max<uint32_t>(due, 1)));
+  }
+  return sleep;
+}
+
+}  // namespace ybc

@@ -1,0 +1,43 @@
+// TYBCManagerTaskThread: polls the manager's armed tasks, one round at a time under the
+// framework lock, and sleeps until the soonest moment a task can become due.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "task_list.h"
+#include "task_timing.h"
+
+namespace ybc {
+
+class TYBCManagerTaskThread {
+ public:
+  // Tasks without the timing extension are polled this often.
+  static constexpr std::chrono::milliseconds kPollInterval{10};
+
+  // Created without running; Start begins the rounds.
+  TYBCManagerTaskThread(std::recursive_mutex& frameworkLock, TYBCTaskList& tasks, std::shared_ptr<TYBCTaskWake> wake);
+  TYBCManagerTaskThread(const TYBCManagerTaskThread&) = delete;
+  TYBCManagerTaskThread& operator=(const TYBCManagerTaskThread&) = delete;
+  // Tells the thread to terminate and waits for it to end.
+  ~TYBCManagerTaskThread();
+
+  void Start();
+
+ private:
+  void Execute();
+  // One polling round; gives how long the thread may sleep afterwards (none: until woken).
+  std::optional<std::chrono::milliseconds> PollRound();
+
+  std::recursive_mutex& FFrameworkLock;
+  TYBCTaskList& FTasks;
+  std::shared_ptr<TYBCTaskWake> FWake;
+  std::atomic<bool> FTerminated{false};
+  std::thread FThread;
+};
+
+}  // namespace ybc

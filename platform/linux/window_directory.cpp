@@ -1,0 +1,382 @@
+// Windows are local sockets in a directory private to the user, one per published window,
+// named from a digest of the exact class name and title. A request carries the texts it
+// looks for, so that the owner compares them exactly; a message is answered only after the
+// owner's handler has run on the owner's thread.
+#include "window_directory.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QSocketNotifier>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <list>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+constexpr char kMagic[4] = {'Y', 'B', 'W', '1'};
+constexpr uint32_t kMaxTextBytes = 64 * 1024;
+
+enum RequestKind : uint32_t { kProbe = 1, kMessage = 2 };
+enum ReplyStatus : uint32_t { kOtherWindow = 0, kHandled = 1, kFailed = 2 };
+
+struct RequestHeader {
+  char Magic[4];
+  uint32_t Kind;
+  uint32_t Message;
+  uint32_t ClassBytes;
+  uint64_t WParam;
+  int64_t LParam;
+  uint32_t TitleBytes;
+  uint32_t Reserved;
+};
+
+struct Reply {
+  uint32_t Status;
+  uint32_t Reserved;
+  int64_t Result;
+};
+
+struct Request {
+  RequestHeader Header{};
+  QByteArray ClassName;
+  QByteArray Title;
+};
+
+// A file descriptor that is closed when its owner goes.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : FFd(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  int Get() const { return FFd; }
+
+ private:
+  int FFd;
+};
+
+QByteArray Serialize(const Request& request) {
+  QByteArray bytes(reinterpret_cast<const char*>(&request.Header), sizeof(RequestHeader));
+  return bytes + request.ClassName + request.Title;
+}
+
+Request MakeRequest(RequestKind kind, const QString& className, const QString& title, uint32_t message = 0,
+                    uintptr_t wParam = 0, intptr_t lParam = 0) {
+  Request request;
+  std::memcpy(request.Header.Magic, kMagic, sizeof(kMagic));
+  request.Header.Kind = kind;
+  request.Header.Message = message;
+  request.Header.WParam = wParam;
+  request.Header.LParam = lParam;
+  request.ClassName = className.toUtf8();
+  request.Title = title.toUtf8();
+  request.Header.ClassBytes = uint32_t(request.ClassName.size());
+  request.Header.TitleBytes = uint32_t(request.Title.size());
+  return request;
+}
+
+QString Digest(const QString& className, const QString& title) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(className.toUtf8());
+  hash.addData(QByteArrayView("\0", 1));
+  hash.addData(title.toUtf8());
+  return QString::fromLatin1(hash.result().toHex().left(24));
+}
+
+bool FillAddress(const QString& path, sockaddr_un& address) {
+  const QByteArray bytes = QFile::encodeName(path);
+  if (size_t(bytes.size()) >= sizeof(address.sun_path)) return false;
+  std::memset(&address, 0, sizeof(address));
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+  return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::recv(fd, data, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+// The process ids in socket names "<digest>-<pid>-<n>.sock".
+pid_t OwnerOf(const QString& fileName) {
+  const QStringList parts = fileName.chopped(5).split(u'-');
+  return parts.size() == 3 ? pid_t(parts[1].toInt()) : 0;
+}
+
+// A published window of this process.
+struct LocalWindow {
+  std::thread::id Thread;
+  QByteArray ClassName;
+  QByteArray Title;
+  WindowMessageHandler Handler;
+};
+
+// Answers a request for one window: texts compared exactly, a message handled by the handler.
+Reply Answer(const LocalWindow& window, const Request& request) {
+  Reply reply{kOtherWindow, 0, 0};
+  if (request.Header.Kind == kProbe) {
+    if (!window.ClassName.isEmpty() && !window.Title.isEmpty() && request.ClassName == window.ClassName &&
+        request.Title == window.Title) {
+      reply.Status = kHandled;
+    }
+    return reply;
+  }
+  try {
+    reply.Result =
+        window.Handler(request.Header.Message, uintptr_t(request.Header.WParam), intptr_t(request.Header.LParam));
+    reply.Status = kHandled;
+  } catch (...) {
+    // Nothing is thrown through the event loop; the sender learns that it failed.
+    reply.Status = kFailed;
+  }
+  return reply;
+}
+
+// The windows this process published, so that a request from the owning thread is answered
+// directly instead of waiting for its own event loop.
+class LocalWindows {
+ public:
+  void Add(const QString& path, const LocalWindow* window) {
+    std::lock_guard lock(FMutex);
+    FWindows[path] = window;
+  }
+  void Remove(const QString& path) {
+    std::lock_guard lock(FMutex);
+    FWindows.erase(path);
+  }
+  const LocalWindow* OnThisThread(const QString& path) {
+    std::lock_guard lock(FMutex);
+    const auto it = FWindows.find(path);
+    return it != FWindows.end() && it->second->Thread == std::this_thread::get_id() ? it->second : nullptr;
+  }
+
+ private:
+  std::mutex FMutex;
+  std::map<QString, const LocalWindow*> FWindows;
+};
+
+LocalWindows& Locals() {
+  static LocalWindows locals;
+  return locals;
+}
+
+// One connection being read by the owner of a window.
+struct Connection {
+  std::unique_ptr<FileDescriptor> Fd;
+  std::unique_ptr<QSocketNotifier> Notifier;
+  QByteArray Buffer;
+};
+
+class SocketPublication final : public WindowPublication {
+ public:
+  SocketPublication(QString path, LocalWindow window) : FPath(std::move(path)), FWindow(std::move(window)) {
+    sockaddr_un address{};
+    if (!FillAddress(FPath, address)) throw std::runtime_error("window directory path too long");
+    FListener = std::make_unique<FileDescriptor>(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (FListener->Get() < 0 || ::bind(FListener->Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(FListener->Get(), 16) != 0) {
+      throw std::runtime_error("cannot publish window");
+    }
+    FNotifier = std::make_unique<QSocketNotifier>(FListener->Get(), QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, &FContext, [this] { AcceptAll(); });
+    Locals().Add(FPath, &FWindow);
+  }
+
+  ~SocketPublication() override {
+    Locals().Remove(FPath);
+    FNotifier.reset();
+    FConnections.clear();
+    ::unlink(QFile::encodeName(FPath).constData());
+  }
+
+ private:
+  void AcceptAll() {
+    for (;;) {
+      const int fd = ::accept4(FListener->Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) return;
+      auto connection = std::make_unique<Connection>();
+      connection->Fd = std::make_unique<FileDescriptor>(fd);
+      // Only the user's own processes are served.
+      ucred peer{};
+      socklen_t length = sizeof(peer);
+      if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) continue;
+      connection->Notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+      Connection* raw = connection.get();
+      QObject::connect(raw->Notifier.get(), &QSocketNotifier::activated, &FContext, [this, raw] { Read(raw); });
+      FConnections.push_back(std::move(connection));
+    }
+  }
+
+  void Read(Connection* connection) {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = ::recv(connection->Fd->Get(), chunk, sizeof(chunk), 0);
+      if (n > 0) {
+        connection->Buffer.append(chunk, n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      Close(connection);  // end of file or error before a whole request
+      return;
+    }
+    if (connection->Buffer.size() < qsizetype(sizeof(RequestHeader))) return;
+    Request request;
+    std::memcpy(&request.Header, connection->Buffer.constData(), sizeof(RequestHeader));
+    if (std::memcmp(request.Header.Magic, kMagic, sizeof(kMagic)) != 0 || request.Header.ClassBytes > kMaxTextBytes ||
+        request.Header.TitleBytes > kMaxTextBytes) {
+      Close(connection);
+      return;
+    }
+    const qsizetype total = qsizetype(sizeof(RequestHeader)) + request.Header.ClassBytes + request.Header.TitleBytes;
+    if (connection->Buffer.size() < total) return;
+    request.ClassName = connection->Buffer.mid(sizeof(RequestHeader), request.Header.ClassBytes);
+    request.Title =
+        connection->Buffer.mid(sizeof(RequestHeader) + request.Header.ClassBytes, request.Header.TitleBytes);
+    connection->Notifier->setEnabled(false);
+    const Reply reply = Answer(FWindow, request);
+    WriteAll(connection->Fd->Get(), reinterpret_cast<const char*>(&reply), sizeof(reply));
+    Close(connection);
+  }
+
+  // The notifier may be the one whose signal is running: it goes later, from the loop.
+  void Close(Connection* connection) {
+    connection->Notifier->setEnabled(false);
+    connection->Notifier.release()->deleteLater();
+    FConnections.remove_if([&](const std::unique_ptr<Connection>& c) { return c.get() == connection; });
+  }
+
+  QString FPath;
+  LocalWindow FWindow;
+  QObject FContext;
+  std::unique_ptr<FileDescriptor> FListener;
+  std::unique_ptr<QSocketNotifier> FNotifier;
+  std::list<std::unique_ptr<Connection>> FConnections;
+};
+
+class SocketWindowDirectory final : public IWindowDirectory {
+ public:
+  explicit SocketWindowDirectory(QString folder) : FFolder(std::move(folder)) {
+    if (!FFolder.endsWith(u'/')) FFolder += u'/';
+  }
+
+  std::unique_ptr<WindowPublication> Publish(const QString& className, const QString& title,
+                                             WindowMessageHandler handler) override {
+    if (!EnsurePrivateFolder()) throw std::runtime_error("window directory is not private to the user");
+    static std::atomic<int> serial{0};
+    const QString path = FFolder + Digest(className, title) + u'-' + QString::number(::getpid()) + u'-' +
+                         QString::number(++serial) + QStringLiteral(".sock");
+    return std::make_unique<SocketPublication>(
+        path, LocalWindow{std::this_thread::get_id(), className.toUtf8(), title.toUtf8(), std::move(handler)});
+  }
+
+  std::optional<QString> FindWindow(const QString& className, const QString& title) override {
+    if (className.isEmpty() || title.isEmpty() || !IsPrivateFolder()) return std::nullopt;
+    const QDir folder(FFolder);
+    const QStringList names =
+        folder.entryList({Digest(className, title) + QStringLiteral("-*.sock")}, QDir::System, QDir::Name);
+    const Request probe = MakeRequest(kProbe, className, title);
+    for (const QString& name : names) {
+      const auto reply = Exchange(FFolder + name, probe);
+      if (reply && reply->Status == kHandled) return FFolder + name;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<intptr_t> SendMessage(const QString& window, uint32_t message, uintptr_t wParam,
+                                      intptr_t lParam) override {
+    if (!IsPrivateFolder()) return std::nullopt;
+    const auto reply = Exchange(window, MakeRequest(kMessage, {}, {}, message, wParam, lParam));
+    if (!reply || reply->Status != kHandled) return std::nullopt;
+    return intptr_t(reply->Result);
+  }
+
+ private:
+  bool EnsurePrivateFolder() {
+    QDir().mkpath(QFileInfo(FFolder.chopped(1)).absolutePath());
+    ::mkdir(QFile::encodeName(FFolder).constData(), 0700);
+    return IsPrivateFolder();
+  }
+
+  // Ours alone: a real folder, owned by the user, closed to everyone else.
+  bool IsPrivateFolder() const {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(FFolder).constData(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+  }
+
+  std::optional<Reply> Exchange(const QString& path, const Request& request) {
+    if (const LocalWindow* local = Locals().OnThisThread(path)) return Answer(*local, request);
+    sockaddr_un address{};
+    if (!FillAddress(path, address)) return std::nullopt;
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (fd.Get() < 0) return std::nullopt;
+    if (::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+      // A window whose process has gone leaves its socket behind.
+      const int error = errno;
+      const pid_t owner = OwnerOf(QFileInfo(path).fileName());
+      if (error == ECONNREFUSED && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) {
+        ::unlink(QFile::encodeName(path).constData());
+      }
+      return std::nullopt;
+    }
+    const QByteArray bytes = Serialize(request);
+    Reply reply{};
+    if (!WriteAll(fd.Get(), bytes.constData(), size_t(bytes.size())) ||
+        !ReadAll(fd.Get(), reinterpret_cast<char*>(&reply), sizeof(reply))) {
+      return std::nullopt;
+    }
+    return reply;
+  }
+
+  QString FFolder;
+};
+
+}  // namespace
+
+std::shared_ptr<IWindowDirectory> WindowDirectoryAt(const QString& folder) {
+  return std::make_shared<SocketWindowDirectory>(folder);
+}
+
+std::shared_ptr<IWindowDirectory> UserWindowDirectory() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty()) return WindowDirectoryAt(runtime + QStringLiteral("/ybc-windows/"));
+  return WindowDirectoryAt(QDir::tempPath() + QStringLiteral("/ybc-windows-") + QString::number(::getuid()) + u'/');
+}
+
+}  // namespace platform

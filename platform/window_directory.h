@@ -1,0 +1,45 @@
+// The per-user directory of top-level windows that other processes can find by exact class
+// name and title and send a message to (single instance: bring the running program forward).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// Runs on the thread that published the window, from its event loop; its result goes back
+// to the sender.
+using WindowMessageHandler = std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam)>;
+
+// Keeps a window findable while it lives.
+class WindowPublication {
+ public:
+  virtual ~WindowPublication() = default;
+};
+
+class IWindowDirectory {
+ public:
+  virtual ~IWindowDirectory() = default;
+
+  // Publishes a window; the calling thread must run a Qt event loop for messages to arrive.
+  // Throws when the directory cannot be used safely.
+  [[nodiscard]] virtual std::unique_ptr<WindowPublication> Publish(const QString& className, const QString& title,
+                                                                   WindowMessageHandler handler) = 0;
+  // The first published window whose class name and title equal these exactly (case
+  // included); a window with an empty class name or title never matches.
+  virtual std::optional<QString> FindWindow(const QString& className, const QString& title) = 0;
+  // Sends a message and returns once the window's owner has handled it, with the handler's
+  // result; nothing when the window is gone or its handler failed.
+  virtual std::optional<intptr_t> SendMessage(const QString& window, uint32_t message, uintptr_t wParam,
+                                              intptr_t lParam) = 0;
+};
+
+// The directory of the current user's session.
+std::shared_ptr<IWindowDirectory> UserWindowDirectory();
+// A directory in the given folder (created private to the user when missing).
+std::shared_ptr<IWindowDirectory> WindowDirectoryAt(const QString& folder);
+
+}  // namespace platform
