@@ -40,8 +40,8 @@ PkeyPtr ParseKey(const QByteArray& text) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return nullptr;
   }
   const QByteArray raw = QByteArray::fromHex(trimmed);
-  return PkeyPtr(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                             reinterpret_cast<const unsigned char*>(raw.constData()), size_t(raw.size())));
+  return PkeyPtr(EVP_PKEY_new_raw_public_key(
+      EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(raw.constData()), size_t(raw.size())));
 }
 
 bool VerifyBytes(EVP_PKEY* key, const unsigned char* data, size_t size, const QByteArray& signature) {

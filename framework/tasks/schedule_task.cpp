@@ -8,7 +8,6 @@
 #include "ybc_variant.h"
 
 using ybc::BStr;
-using ybc::Check;
 using ybc::ComPtr;
 
 TYBCScheduleTask::TYBCScheduleTask(ComPtr<IYBCCallback> callback, ybc::TYBCTaskServices services)
@@ -57,7 +56,7 @@ void TYBCScheduleTask::Rearm() {
   FWake.Signal();
 }
 
-void TYBCScheduleTask::Fire() { Check(FCallback->Notify()); }
+void TYBCScheduleTask::Fire() { ybc::Check(FCallback->Notify()); }
 
 void TYBCScheduleTask::Cancel() {
   std::lock_guard lock(FRunLock);
@@ -68,33 +67,33 @@ void TYBCScheduleTask::Cancel() {
   ComPtr<IYBCData> data = CallbackData();
   if (!data) return;
   const ybc::Variant null = ybc::Variant::Null();
-  Check(data->SetVariant(BStr(u"task"), &null.Get()));
+  ybc::Check(data->SetVariant(BStr(u"task"), &null.Get()));
 }
 
 int64_t TYBCScheduleTask::ParamInt64(const char16_t* name) const {
   ComPtr<IYBCData> data = CallbackData();
   int64_t value = 0;
-  if (data) Check(data->GetInt64(BStr(name), &value));
+  if (data) ybc::Check(data->GetInt64(BStr(name), &value));
   return value;
 }
 
 double TYBCScheduleTask::ParamFloat(const char16_t* name) const {
   ComPtr<IYBCData> data = CallbackData();
   double value = 0;
-  if (data) Check(data->GetFloat(BStr(name), &value));
+  if (data) ybc::Check(data->GetFloat(BStr(name), &value));
   return value;
 }
 
 QString TYBCScheduleTask::ParamString(const char16_t* name) const {
   ComPtr<IYBCData> data = CallbackData();
   BStr value;
-  if (data) Check(data->GetString(BStr(name), value.Out()));
+  if (data) ybc::Check(data->GetString(BStr(name), value.Out()));
   return ybc::FromBStr(value.Get());
 }
 
 ComPtr<IYBCData> TYBCScheduleTask::CallbackData() const {
   ComPtr<IYBCData> data;
-  Check(FCallback->GetData(data.Out()));
+  ybc::Check(FCallback->GetData(data.Out()));
   return data;
 }
 
@@ -125,7 +124,7 @@ void TYBCScheduleTask::Deliver(const ybc::TYBCTaskRun& run, const std::function<
     if (!data) throw ybc::FrameworkError(YBC_E_UNEXPECTED);
     if (fill) fill(*data);
     const ybc::Variant self = ybc::Variant::FromInterface(static_cast<IYBCScheduleTask*>(this));
-    Check(data->SetVariant(BStr(u"task"), &self.Get()));
+    ybc::Check(data->SetVariant(BStr(u"task"), &self.Get()));
     Fire();
   });
 }
