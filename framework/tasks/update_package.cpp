@@ -58,11 +58,6 @@ bool IsPlainFileName(const QString& name) {
   return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':');
 }
 
-QString DoubleBackslashes(const QString& text) {
-  QString doubled = text;
-  return doubled.replace(u'\\', QStringLiteral("\\\\"));
-}
-
 QString LoadDescriptionText(const QString& file) {
   QFile input(file);
   if (!input.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + file.toStdString());

@@ -42,10 +42,6 @@ TYBCVersion RunningVersion(IYBCUtils& utils);
 // neither "." nor "..".
 bool IsPlainFileName(const QString& name);
 
-// Every "\" written twice: update.conf goes through the JSON writer, which does not escape,
-// and its reader takes "\" as the escape character. The platform's "/" needs no doubling.
-QString DoubleBackslashes(const QString& text);
-
 // Reads a description file: a byte-order mark selects UTF-8 or UTF-16, otherwise the text is
 // in the system's code page. Throws when the file cannot be read.
 QString LoadDescriptionText(const QString& file);

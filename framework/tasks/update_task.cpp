@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "data/data.h"
+#include "data/data_json.h"
 #include "process.h"
 #include "tasks/internet.h"
 #include "tasks/web_text.h"
@@ -55,17 +56,6 @@ void CopyReplacing(const QString& source, const QString& target) {
   partial += ".part";
   std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::rename(partial, to);
-}
-
-// True when text, read back the way the start-time step reads it, gives the entry's values
-// and the stored package path.
-bool ReadsBack(const QString& text, IYBCData& entry, const QString& packagePath) {
-  ComPtr<IYBCData> check = ybc::CreateData();
-  Check(check->SetText(QBStr(text)));
-  for (const QString& name : {QStringLiteral("version"), QStringLiteral("required"), QStringLiteral("execute")}) {
-    if (GetText(*check, name) != GetText(entry, name)) return false;
-  }
-  return GetText(*check, QStringLiteral("package")) == packagePath;
 }
 
 }  // namespace
@@ -128,16 +118,11 @@ bool TYBCUpdateThread::Store(IYBCData& entry, const QString& package, const QStr
   if (!Task().Services().PublisherKey.VerifyFile(file, signature, ybc::kMaxPackageBytes)) return false;
   if (Cancelled()) return false;
 
-  // update.conf holds this entry alone, with the local path of the stored package.
+  // update.conf holds this entry alone, with the local path of the stored package. The JSON
+  // writer escapes strings, so every "\" in the path is written twice and reads back single.
   const QString stored = FUpdateFolder + name;
-  Check(entry.SetString(BStr(u"package"), QBStr(ybc::DoubleBackslashes(stored))));
-  Check(entry.ClearNext());
-  Check(entry.SetFormat(YBC_FORMAT_JSON));
-  BStr text;
-  Check(entry.GetFormattedText(text.Out()));
-  const QString conf = ybc::FromBStr(text.Get());
-  // Values the writer cannot carry (it does not escape) would turn into other values.
-  if (!ReadsBack(conf, entry, stored)) return false;
+  Check(entry.SetString(BStr(u"package"), QBStr(stored)));
+  const QString conf = ybc::JsonObjectText(&entry, 0);
 
   if (!QDir().mkpath(FUpdateFolder)) throw std::runtime_error("cannot create the update folder");
   CopyReplacing(file, stored);
