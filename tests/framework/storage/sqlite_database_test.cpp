@@ -263,6 +263,180 @@ TEST_F(SQLiteDatabaseTest, ConnectionsAreCountedPerFile) {
   EXPECT_EQ(TYBCSQLiteDatabase::OpenConnections(path), 0);
 }
 
+ComPtr<IYBCData> Next(const ComPtr<IYBCData>& row) {
+  ComPtr<IYBCData> next;
+  EXPECT_EQ(row->GetNext(next.Out()), YBC_S_OK);
+  return next;
+}
+
+QStringList NamesOf(const ComPtr<IYBCData>& row) {
+  int32_t count = 0;
+  EXPECT_EQ(row->GetCount(&count), YBC_S_OK);
+  QStringList names;
+  for (int32_t i = 0; i < count; ++i) {
+    BStr name;
+    EXPECT_EQ(row->GetName(i, name.Out()), YBC_S_OK);
+    names << ybc::FromBStr(name);
+  }
+  return names;
+}
+
+TEST_F(SQLiteDatabaseTest, QueryChainsOneDataObjectPerRowInOrder) {
+  auto db = Open();
+  ASSERT_TRUE(Exec(db, QStringLiteral("create table t (a int, b text)")));
+  ASSERT_TRUE(Exec(db, QStringLiteral("insert into t values (1, 'x'), (2, 'y'), (3, 'z')")));
+  ComPtr<IYBCData> rows;
+  YBCBool ok = YBC_FALSE;
+  ASSERT_EQ(db->Query(QBStr(QStringLiteral("select a, b from t order by a")), rows.Out(), &ok), YBC_S_OK);
+  EXPECT_TRUE(YBCToBool(ok));
+  EXPECT_EQ(RowCount(db), 3);
+  EXPECT_EQ(LastError(db), SQLITE_DONE);
+  ComPtr<IYBCData> row = rows;
+  for (int64_t expected = 1; expected <= 3; ++expected) {
+    ASSERT_TRUE(row) << expected;
+    int64_t a = 0;
+    ASSERT_EQ(row->GetInt64(QBStr(QStringLiteral("a")), &a), YBC_S_OK);
+    EXPECT_EQ(a, expected);
+    YBCBool hasNext = YBC_FALSE;
+    ASSERT_EQ(row->HasNext(&hasNext), YBC_S_OK);
+    EXPECT_EQ(YBCToBool(hasNext), expected < 3);
+    row = Next(row);
+  }
+  EXPECT_FALSE(row);
+}
+
+TEST_F(SQLiteDatabaseTest, QueryStoresEveryColumnTypeInReverseColumnOrder) {
+  auto db = Open();
+  ASSERT_TRUE(Exec(db, QString::fromUtf16(u"create table t (i int, f real, s text, b blob, n text, 名 text)")));
+  ASSERT_TRUE(Exec(db, QString::fromUtf16(u"insert into t values (5000000000, 2.5, '伏案宝', x'00FF10', null, '值')")));
+  ComPtr<IYBCData> rows;
+  YBCBool ok = YBC_FALSE;
+  ASSERT_EQ(db->Query(QBStr(QString::fromUtf16(u"select i, f, s, b, n, 名 from t")), rows.Out(), &ok), YBC_S_OK);
+  ASSERT_TRUE(YBCToBool(ok));
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(NamesOf(rows), (QStringList{QString::fromUtf16(u"名"), "n", "b", "s", "f", "i"}));
+
+  const std::pair<const char16_t*, int32_t> types[] = {{u"i", YBC_VALUE_INT64},   {u"f", YBC_VALUE_FLOAT},
+                                                       {u"s", YBC_VALUE_STRING},  {u"b", YBC_VALUE_STREAM},
+                                                       {u"n", YBC_VALUE_VARIANT}, {u"名", YBC_VALUE_STRING}};
+  for (const auto& [name, type] : types) {
+    int32_t actual = 0;
+    ASSERT_EQ(rows->GetValueType(BStr(name), &actual), YBC_S_OK);
+    EXPECT_EQ(actual, type) << QString::fromUtf16(name).toStdString();
+  }
+  int64_t i = 0;
+  ASSERT_EQ(rows->GetInt64(BStr(u"i"), &i), YBC_S_OK);
+  EXPECT_EQ(i, 5000000000);
+  double f = 0;
+  ASSERT_EQ(rows->GetFloat(BStr(u"f"), &f), YBC_S_OK);
+  EXPECT_EQ(f, 2.5);
+  BStr s;
+  ASSERT_EQ(rows->GetString(BStr(u"s"), s.Out()), YBC_S_OK);
+  EXPECT_EQ(s.View(), u"伏案宝");
+  ybc::Variant n;
+  ASSERT_EQ(rows->GetVariant(BStr(u"n"), n.Out()), YBC_S_OK);
+  EXPECT_EQ(n.Type(), YBC_VT_NULL);
+
+  ComPtr<IStream> blob;
+  ASSERT_EQ(rows->GetStream(BStr(u"b"), blob.Out()), YBC_S_OK);
+  ASSERT_TRUE(blob);
+  uint64_t position = 99;
+  ASSERT_EQ(blob->Seek(0, YBC_STREAM_SEEK_CUR, &position), YBC_S_OK);
+  EXPECT_EQ(position, 3u);  // left at its end
+  ASSERT_EQ(blob->Seek(0, YBC_STREAM_SEEK_SET, nullptr), YBC_S_OK);
+  uint8_t bytes[4] = {};
+  uint32_t read = 0;
+  ASSERT_EQ(blob->Read(bytes, sizeof(bytes), &read), YBC_S_OK);
+  ASSERT_EQ(read, 3u);
+  EXPECT_EQ(bytes[0], 0x00);
+  EXPECT_EQ(bytes[1], 0xFF);
+  EXPECT_EQ(bytes[2], 0x10);
+}
+
+TEST_F(SQLiteDatabaseTest, QueryKeepsTheLeftmostOfTwoSameNamedColumnsAndEmptiesInvalidUtf8) {
+  auto db = Open();
+  ComPtr<IYBCData> rows;
+  YBCBool ok = YBC_FALSE;
+  ASSERT_EQ(db->Query(QBStr(QStringLiteral("select 1 as v, 2 as V, cast(x'C328' as text) as bad")), rows.Out(), &ok),
+            YBC_S_OK);
+  ASSERT_TRUE(YBCToBool(ok) && rows);
+  int64_t v = 0;
+  ASSERT_EQ(rows->GetInt64(BStr(u"v"), &v), YBC_S_OK);
+  EXPECT_EQ(v, 1);
+  BStr bad(u"stale");
+  ASSERT_EQ(rows->GetString(BStr(u"bad"), bad.Out()), YBC_S_OK);
+  EXPECT_TRUE(bad.Empty());
+}
+
+TEST_F(SQLiteDatabaseTest, QueryWithoutRowsSucceedsWithNilAndFailuresSayWhy) {
+  auto db = Open();
+  ASSERT_TRUE(Exec(db, QStringLiteral("create table t (a int)")));
+  struct Case {
+    const char* Sql;
+    bool Ok;
+    int32_t Code;
+  };
+  const Case cases[] = {
+      {"select a from t", true, SQLITE_DONE},
+      {"insert into t values (1)", true, SQLITE_DONE},  // a statement without rows is a query too
+      {"select a from missing", false, SQLITE_ERROR},
+      {"select abs(-9223372036854775808)", false, SQLITE_ERROR},  // fails while stepping
+  };
+  for (const Case& c : cases) {
+    ComPtr<IYBCData> rows;
+    YBCBool ok = YBC_FALSE;
+    ASSERT_EQ(db->Query(QBStr(QString::fromUtf8(c.Sql)), rows.Out(), &ok), YBC_S_OK) << c.Sql;
+    EXPECT_EQ(YBCToBool(ok), c.Ok) << c.Sql;
+    EXPECT_FALSE(rows) << c.Sql;
+    EXPECT_EQ(LastError(db), c.Code) << c.Sql;
+    EXPECT_EQ(RowCount(db), 0) << c.Sql;
+  }
+}
+
+TEST_F(SQLiteDatabaseTest, QueryThatFailsMidwayKeepsTheRowsReadSoFar) {
+  auto db = Open();
+  ASSERT_TRUE(Exec(db, QStringLiteral("create table t (a int)")));
+  ASSERT_TRUE(Exec(db, QStringLiteral("insert into t values (1), (2), (-9223372036854775808)")));
+  ComPtr<IYBCData> rows;
+  YBCBool ok = YBC_TRUE;
+  ASSERT_EQ(db->Query(QBStr(QStringLiteral("select abs(a) as a from t order by rowid")), rows.Out(), &ok), YBC_S_OK);
+  EXPECT_FALSE(YBCToBool(ok));
+  EXPECT_EQ(LastError(db), SQLITE_ERROR);
+  EXPECT_EQ(RowCount(db), 2);
+  ASSERT_TRUE(rows);
+  ASSERT_TRUE(Next(rows));
+  EXPECT_FALSE(Next(Next(rows)));
+}
+
+TEST_F(SQLiteDatabaseTest, BoundParametersAreValuesNeverSql) {
+  auto db = ybc::MakeObject<TYBCSQLiteDatabase, TYBCSQLiteDatabase>(FDir.filePath(QStringLiteral("bound.db")));
+  ASSERT_TRUE(db->ExecuteBound(QStringLiteral("create table t (k text, v)"), {}));
+  const QString tricky = QStringLiteral("it's \"quoted\"'); drop table t; --");
+  ASSERT_TRUE(db->ExecuteBound(QStringLiteral("insert into t values (?, ?)"), {tricky, int64_t(7)}));
+  ASSERT_TRUE(db->ExecuteBound(QStringLiteral("insert into t values (?, ?)"), {QStringLiteral("n"), nullptr}));
+  ASSERT_TRUE(db->ExecuteBound(QStringLiteral("insert into t values (?, ?)"), {QStringLiteral("d"), 0.25}));
+  ASSERT_TRUE(
+      db->ExecuteBound(QStringLiteral("insert into t values (?, ?)"), {QStringLiteral("b"), QByteArray("\0\1", 2)}));
+  bool ok = false;
+  auto rows = db->QueryBound(QStringLiteral("select v, typeof(v) as t from t where k = ?"), {tricky}, ok);
+  ASSERT_TRUE(ok && rows);
+  int64_t v = 0;
+  ASSERT_EQ(rows->GetInt64(BStr(u"v"), &v), YBC_S_OK);
+  EXPECT_EQ(v, 7);
+  for (const auto& [key, type] : {std::pair{"n", u"null"}, {"d", u"real"}, {"b", u"blob"}}) {
+    rows = db->QueryBound(QStringLiteral("select typeof(v) as t from t where k = ?"), {QString::fromUtf8(key)}, ok);
+    ASSERT_TRUE(ok && rows) << key;
+    BStr actual;
+    ASSERT_EQ(rows->GetString(BStr(u"t"), actual.Out()), YBC_S_OK);
+    EXPECT_EQ(actual.View(), type) << key;
+  }
+  // A parameter beyond the statement's is a range error.
+  EXPECT_FALSE(db->ExecuteBound(QStringLiteral("select 1"), {int64_t(1)}));
+  int32_t code = 0;
+  ASSERT_EQ(db->GetLastError(&code), YBC_S_OK);
+  EXPECT_EQ(code, SQLITE_RANGE);
+}
+
 TEST(QuoteIdentifier, DoublesDoubleQuotes) {
   EXPECT_EQ(ybc::QuoteIdentifier(QStringLiteral("plain")), QStringLiteral("\"plain\""));
   EXPECT_EQ(ybc::QuoteIdentifier(QStringLiteral("a\"b]")), QStringLiteral("\"a\"\"b]\""));

@@ -1,0 +1,135 @@
+// A scheduled-task double: a repeating timer on the steady clock that records what the
+// manager does to it. TimedTask also has the timing extension; PlainTask is polled blindly.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/task_timing.h"
+#include "ybc_framework.h"
+#include "ybc_object.h"
+
+namespace test {
+
+using Clock = std::chrono::steady_clock;
+
+// What happened to the tasks, in order, across threads.
+class EventLog {
+ public:
+  void Add(std::string event) {
+    std::lock_guard lock(FMutex);
+    FEvents.push_back(std::move(event));
+  }
+  std::vector<std::string> Events() const {
+    std::lock_guard lock(FMutex);
+    return FEvents;
+  }
+
+ private:
+  mutable std::mutex FMutex;
+  std::vector<std::string> FEvents;
+};
+
+template <class Base>
+class TaskDouble final : public Base {
+ public:
+  // Due every interval after the last re-arm; 0 means never due.
+  explicit TaskDouble(std::string name, std::chrono::milliseconds interval = {}, EventLog* log = nullptr)
+      : FName(std::move(name)), FInterval(interval), FLog(log), FLast(Clock::now()) {}
+
+  IYBCCallback* YBC_CALL GetCallback() override { return nullptr; }
+  YBCResult YBC_CALL GetArmed(YBCBool* armed) override {
+    *armed = YBCFromBool(FArmed);
+    return YBC_S_OK;
+  }
+  YBCResult YBC_CALL SetArmed(YBCBool armed) override {
+    FArmed = YBCToBool(armed);
+    return YBC_S_OK;
+  }
+  YBCResult YBC_CALL Stop() override {
+    ++Stops;
+    if (FLog) FLog->Add("stop " + FName);
+    return YBC_S_OK;
+  }
+  YBCResult YBC_CALL Check() override {
+    const auto now = Clock::now();
+    {
+      std::lock_guard lock(FMutex);
+      CheckTimes.push_back(now);
+    }
+    ++Checks;
+    if (FLog) FLog->Add("check " + FName);
+    if (OnCheck) OnCheck();
+    if (Due(now)) {
+      ++Fires;
+      {
+        std::lock_guard lock(FMutex);
+        FireTimes.push_back(now);
+      }
+      if (HoldRunOnFire) return YBC_S_OK;  // stays disarmed, like a task whose worker runs
+      Rearm();
+    } else {
+      FArmed = true;
+    }
+    return YBC_S_OK;
+  }
+
+  uint32_t MillisecondsUntilDue() {
+    if (FInterval.count() == 0) return ybc::kNeverDue;
+    std::lock_guard lock(FMutex);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(FLast + FInterval - Clock::now());
+    return left.count() <= 0 ? 0 : uint32_t(left.count());
+  }
+  void SetTaskWake(std::shared_ptr<ybc::TYBCTaskWake> wake) { FWake.Set(std::move(wake)); }
+
+  // The end of a run: armed again from now on, and the manager told.
+  void Rearm() {
+    {
+      std::lock_guard lock(FMutex);
+      FLast = Clock::now();
+    }
+    FArmed = true;
+    FWake.Signal();
+  }
+  bool Armed() const { return FArmed; }
+  std::vector<Clock::time_point> CheckTimesCopy() const {
+    std::lock_guard lock(FMutex);
+    return CheckTimes;
+  }
+  std::vector<Clock::time_point> FireTimesCopy() const {
+    std::lock_guard lock(FMutex);
+    return FireTimes;
+  }
+
+  std::atomic<int> Checks{0};
+  std::atomic<int> Fires{0};
+  std::atomic<int> Stops{0};
+  std::atomic<bool> HoldRunOnFire{false};
+  std::function<void()> OnCheck;  // set before the task is added
+
+ private:
+  bool Due(Clock::time_point now) {
+    if (FInterval.count() == 0) return false;
+    std::lock_guard lock(FMutex);
+    return now - FLast >= FInterval;
+  }
+
+  std::string FName;
+  std::chrono::milliseconds FInterval;
+  EventLog* FLog;
+  mutable std::mutex FMutex;
+  Clock::time_point FLast;
+  std::vector<Clock::time_point> CheckTimes;
+  std::vector<Clock::time_point> FireTimes;
+  std::atomic<bool> FArmed{true};
+  ybc::TYBCTaskWakeLink FWake;
+};
+
+using TimedTask = TaskDouble<TYBCInterfacedObject<IYBCScheduleTask, ybc::ITaskTiming>>;
+using PlainTask = TaskDouble<TYBCInterfacedObject<IYBCScheduleTask>>;
+
+}  // namespace test
