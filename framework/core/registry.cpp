@@ -10,6 +10,7 @@
 #include "storage/debugger.h"
 #include "tasks/internet.h"
 #include "tasks/schedule_task_factory.h"
+#include "tasks/seven_zip.h"
 #include "tick_source.h"
 #include "utils.h"
 #include "window_directory.h"
@@ -114,6 +115,8 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(CreateData());
     case YBC_KIND_CLOCK:
       return AsRoot(MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks()));
+    case YBC_KIND_SEVENZIP:
+      return AsRoot(MakeObject<TYBCSevenZip, IYBCSevenZip>());
     default:
       return {};
   }

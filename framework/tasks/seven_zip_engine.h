@@ -1,0 +1,113 @@
+// The 7-Zip engine library loaded at run time, and the base of the objects we hand to it.
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <string>
+
+#include "seven_zip_abi.h"
+#include "ybc_ptr.h"
+
+namespace sevenzip {
+
+// One load of the engine library (dlopen with RTLD_LOCAL: it exports generic names); the
+// library stays loaded while the object lives, so every engine object must go first.
+class TSevenZipEngine {
+ public:
+  // Throws std::runtime_error "Error loading library <path>" when the library cannot be
+  // loaded, "<path> is not a 7z library" when it lacks the engine's entry points or its
+  // interfaces are laid out differently from ours.
+  explicit TSevenZipEngine(const std::string& path);
+  TSevenZipEngine(const TSevenZipEngine&) = delete;
+  TSevenZipEngine& operator=(const TSevenZipEngine&) = delete;
+  ~TSevenZipEngine();
+
+  ybc::ComPtr<IInArchive> CreateInArchive() const;
+  ybc::ComPtr<IOutArchive> CreateOutArchive() const;
+
+  // A string the engine may free (a password, an item path).
+  Bstr AllocString(const QString& text) const;
+  void ClearVariant(PropVariant* value) const;
+
+ private:
+  using CreateObjectFunction = HResult (*)(const YBCGuid* clsid, const YBCGuid* iid, void** object);
+  using AllocStringFunction = Bstr (*)(const wchar_t* text, uint32_t length);
+  using ClearVariantFunction = HResult (*)(PropVariant* value);
+  using ModulePropFunction = HResult (*)(PropId id, PropVariant* value);
+
+  void* Symbol(const char* name) const;
+  void CheckLayout(const std::string& path) const;
+  template <class I>
+  void CheckIid(const std::string& path) const;
+  template <class I>
+  ybc::ComPtr<I> Create() const;
+
+  void* FLibrary = nullptr;
+  CreateObjectFunction FCreateObject = nullptr;
+  AllocStringFunction FAllocString = nullptr;
+  ClearVariantFunction FClearVariant = nullptr;
+};
+
+// A property value read from the engine, cleared with the engine's own function.
+class TEngineVariant {
+ public:
+  explicit TEngineVariant(const TSevenZipEngine& engine) : FEngine(engine) {}
+  TEngineVariant(const TEngineVariant&) = delete;
+  TEngineVariant& operator=(const TEngineVariant&) = delete;
+  ~TEngineVariant() { FEngine.ClearVariant(&FValue); }
+
+  PropVariant* operator&() { return &FValue; }
+  const PropVariant& Value() const { return FValue; }
+
+ private:
+  const TSevenZipEngine& FEngine;
+  PropVariant FValue;
+};
+
+QString FromEngineString(const wchar_t* text);
+
+// Reference-counted base of our objects that the engine calls: QueryInterface answers
+// IUnknown, every interface listed and what QueryExtra adds. Each class catches its own
+// exceptions; nothing is thrown into the engine.
+template <class... Intfs>
+class TEngineObject : public Intfs... {
+ public:
+  TEngineObject() = default;
+  TEngineObject(const TEngineObject&) = delete;
+  TEngineObject& operator=(const TEngineObject&) = delete;
+  virtual ~TEngineObject() = default;
+
+  HResult QueryInterface(const YBCGuid& iid, void** object) override {
+    if (object == nullptr) return kFail;
+    *object = nullptr;
+    if (iid == kIidUnknown) {
+      *object = static_cast<IUnknown*>(static_cast<First*>(this));
+    } else {
+      (void)((iid == Iid<Intfs>::Value ? (*object = static_cast<Intfs*>(this), true) : false) || ...);
+      if (*object == nullptr) *object = QueryExtra(iid);
+    }
+    if (*object == nullptr) return kNoInterface;
+    AddRef();
+    return kOk;
+  }
+  uint32_t AddRef() override { return FRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+  uint32_t Release() override {
+    const uint32_t count = FRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0) delete this;
+    return count;
+  }
+
+ protected:
+  virtual void* QueryExtra(const YBCGuid&) { return nullptr; }
+
+ private:
+  template <class I, class...>
+  struct FirstOf {
+    using Type = I;
+  };
+  using First = typename FirstOf<Intfs...>::Type;
+
+  std::atomic<uint32_t> FRefCount{0};
+};
+
+}  // namespace sevenzip

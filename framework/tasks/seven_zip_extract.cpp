@@ -1,0 +1,106 @@
+#include "seven_zip_extract.h"
+
+#include <sys/stat.h>
+
+namespace sevenzip {
+
+HResult TPasswordSource::Give(Bstr* password) const noexcept {
+  if (password == nullptr) return kFail;
+  *password = nullptr;
+  if (FPassword.isEmpty()) return kAbort;
+  try {
+    *password = FEngine.AllocString(FPassword);
+    return kOk;
+  } catch (...) {
+    return kFail;
+  }
+}
+
+HResult TExtractCallback::SetTotal(uint64_t total) {
+  FProgress.Total(total);
+  return kOk;
+}
+
+HResult TExtractCallback::SetCompleted(const uint64_t* completed) {
+  if (completed != nullptr) FProgress.Completed(*completed);
+  return kOk;
+}
+
+void* TExtractCallback::QueryExtra(const YBCGuid& iid) {
+  return iid == Iid<IProgress>::Value ? static_cast<IProgress*>(this) : nullptr;
+}
+
+TExtractCallback::Item TExtractCallback::ReadItem(uint32_t index) {
+  Item item;
+  {
+    TEngineVariant value(FEngine);
+    if (FArchive.GetProperty(index, kpidPath, &value) == kOk && value.Value().Vt == kVtBstr) {
+      item.Path = FromEngineString(value.Value().String);
+    }
+  }
+  {
+    TEngineVariant value(FEngine);
+    if (FArchive.GetProperty(index, kpidIsDir, &value) == kOk && value.Value().Vt == kVtBool) {
+      item.IsFolder = value.Value().Bool != 0;
+    }
+  }
+  {
+    TEngineVariant value(FEngine);
+    if (FArchive.GetProperty(index, kpidPosixAttrib, &value) == kOk && value.Value().Vt == kVtUi4) {
+      item.Mode = value.Value().UInt32;
+    }
+  }
+  if (!item.Mode) {
+    TEngineVariant value(FEngine);
+    if (FArchive.GetProperty(index, kpidAttrib, &value) == kOk && value.Value().Vt == kVtUi4 &&
+        (value.Value().UInt32 & kAttribUnixExtension) != 0) {
+      item.Mode = value.Value().UInt32 >> 16;
+    }
+  }
+  return item;
+}
+
+void TExtractCallback::OpenItem(uint32_t index, ISequentialOutStream** stream) {
+  const Item item = ReadItem(index);
+  const std::optional<QStringList> parts = TArchiveDestination::ItemParts(item.Path);
+  // A link is never created: its target could point anywhere.
+  if (!parts || (item.Mode && S_ISLNK(*item.Mode))) {
+    ++FSkipped;
+    return;
+  }
+  if (item.IsFolder) {
+    if (!FDestination.CreateFolder(*parts)) ++FSkipped;
+    return;
+  }
+  const mode_t mode = item.Mode ? mode_t(*item.Mode & 0777) : mode_t(0666);
+  TFileDescriptor file = FDestination.CreateFile(*parts, mode);
+  if (!file) {
+    ++FSkipped;
+    return;
+  }
+  FCurrent = ybc::ComPtr<TOutFileStream>(new TOutFileStream(std::move(file)));
+  *stream = FCurrent.Get();
+  (*stream)->AddRef();
+}
+
+HResult TExtractCallback::GetStream(uint32_t index, ISequentialOutStream** stream, int32_t askMode) {
+  if (stream == nullptr) return kFail;
+  *stream = nullptr;
+  if (askMode != kAskExtract) return kOk;
+  try {
+    OpenItem(index, stream);
+    return kOk;
+  } catch (...) {
+    FFailed = true;
+    return kFail;
+  }
+}
+
+HResult TExtractCallback::SetOperationResult(int32_t result) {
+  if (result != kOperationOk) FFailed = true;
+  if (FCurrent && !FCurrent->Close()) FFailed = true;
+  FCurrent.Reset();
+  return kOk;
+}
+
+}  // namespace sevenzip
