@@ -11,6 +11,7 @@
 #include "tasks/internet.h"
 #include "tasks/schedule_task_factory.h"
 #include "tasks/seven_zip.h"
+#include "tasks/update_installer.h"
 #include "tick_source.h"
 #include "utils.h"
 #include "window_directory.h"
@@ -71,6 +72,7 @@ void TYBCRegistry::Load() {
   services.Internet = [this] { return Internet; };
   services.Windows = platform::UserWindowDirectory();
   services.Databases = databases;
+  services.StartUpdateStep = LibraryUpdateStep(Utils);
   services.CreateTask = [this](TYBCTaskKind kind, IYBCCallback* callback) {
     return CreateScheduleTask(kind, callback, LibraryTaskServices(*this));
   };

@@ -3,4 +3,4 @@
 #include "tasks/publisher_key.h"
 #include "ybc_publisher_key.h"
 
-ybc::TYBCPublisherKey ybc::BuildPublisherKey() { return TYBCPublisherKey(QByteArray(YBC_PUBLISHER_KEY_TEXT)); }
+ybc::TYBCPublisherKey ybc::BuildPublisherKey() { return TYBCPublisherKey(QByteArray(kYBCPublisherKeyText)); }

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "data/data.h"
 #include "process.h"
+#include "tasks/seven_zip.h"
 #include "tasks/update_package.h"
 
 namespace ybc {
@@ -99,6 +100,15 @@ QString TYBCUpdateInstaller::TempFolder() const {
   BStr folder;
   Check(FServices.Utils->GetTempFolder(folder.Out()));
   return FromBStr(folder.Get());
+}
+
+std::shared_ptr<IStartUpdateStep> LibraryUpdateStep(ComPtr<IYBCUtils> utils) {
+  TYBCUpdateInstaller::Services services;
+  services.Utils = std::move(utils);
+  services.NewSevenZip = [] { return MakeObject<TYBCSevenZip, IYBCSevenZip>(); };
+  services.PublisherKey = BuildPublisherKey();
+  services.StartProgram = platform::StartProgram;
+  return std::make_shared<TYBCUpdateInstaller>(std::move(services));
 }
 
 }  // namespace ybc

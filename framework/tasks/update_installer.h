@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "core/start_update_step.h"
 #include "tasks/publisher_key.h"
@@ -38,5 +39,9 @@ class TYBCUpdateInstaller final : public IStartUpdateStep {
 
   Services FServices;
 };
+
+// The step as the library runs it: its utilities, a new archive object for each package, the
+// build's publisher key and the platform's program start.
+std::shared_ptr<IStartUpdateStep> LibraryUpdateStep(ComPtr<IYBCUtils> utils);
 
 }  // namespace ybc

@@ -22,9 +22,9 @@ if(_ybc_key STREQUAL "")
   message(STATUS "YBC_PUBLISHER_KEY is empty: this build installs no updates")
 endif()
 
-# ybc_write_publisher_key(<file.h> <key text>): a header defining YBC_PUBLISHER_KEY_TEXT.
+# ybc_write_publisher_key(<file.h> <key text>): a header defining kYBCPublisherKeyText.
 function(ybc_write_publisher_key file key)
-  file(CONFIGURE OUTPUT "${file}" CONTENT "// Generated from the build's publisher key setting.\n#pragma once\n#define YBC_PUBLISHER_KEY_TEXT R\"ybckey(${key})ybckey\"\n" @ONLY)
+  file(CONFIGURE OUTPUT "${file}" CONTENT "// Generated from the build's publisher key setting.\n#pragma once\ninline constexpr char kYBCPublisherKeyText[] = R\"ybckey(${key})ybckey\";\n" @ONLY)
 endfunction()
 
 set(YBC_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)

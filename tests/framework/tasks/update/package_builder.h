@@ -27,9 +27,9 @@ class PackageBuilder {
     const QString out = FFolder + QStringLiteral("/server-%1").arg(FCount);
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start(QStringLiteral(YBC_MAKE_UPDATE_PACKAGE),
-                 QStringList{"--version", version, "--key", key, "--out", out, "--base-url", "http://127.0.0.1:1"} +
-                     options);
+    script.start(
+        QStringLiteral(YBC_MAKE_UPDATE_PACKAGE),
+        QStringList{"--version", version, "--key", key, "--out", out, "--base-url", "http://127.0.0.1:1"} + options);
     if (!script.waitForFinished(60000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
       throw std::runtime_error("make-update-package.sh failed");
     }

@@ -83,10 +83,10 @@ class UpdateEndToEndTest : public ::testing::Test {
     FServer.Server().set_mount_point("/", FServerRoot.path().toStdString());
     FServer.Start();
     QProcess script;
-    script.setProcessChannelMode(QProcess::ForwardedChannels);
-    script.start(YBC_MAKE_UPDATE_PACKAGE, {"--version", "1.1.0.0", "--required", "0.9.0.0", "--key",
-                                           YBC_TEST_PUBLISHER_KEY, "--out", FServerRoot.path(), "--base-url",
-                                           QString::fromStdString(FServer.Url(""))});
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(YBC_MAKE_UPDATE_PACKAGE,
+                 {"--version", "1.1.0.0", "--required", "0.9.0.0", "--key", YBC_TEST_PUBLISHER_KEY, "--out",
+                  FServerRoot.path(), "--base-url", QString::fromStdString(FServer.Url(""))});
     ASSERT_TRUE(script.waitForFinished(60000));
     ASSERT_EQ(script.exitCode(), 0);
 

@@ -136,8 +136,7 @@ TEST_F(UpdateInstallerTest, PackageNotFromThePublisherIsDiscardedUnopened) {
     std::function<void()> Prepare;
   };
   const std::vector<Case> cases = {
-      {"wrong signer",
-       [&] { Stage(FBuilder.Build("1.0.0.9", stranger), "1.0.0.9", "1.0.0.0", "setup-1.0.0.9.sh"); }},
+      {"wrong signer", [&] { Stage(FBuilder.Build("1.0.0.9", stranger), "1.0.0.9", "1.0.0.0", "setup-1.0.0.9.sh"); }},
       {"tampered",
        [&] {
          Stage(FBuilder.Build("1.0.0.9", FPublisher), "1.0.0.9", "1.0.0.0", "setup-1.0.0.9.sh");
