@@ -38,7 +38,7 @@ class ScheduleTaskTest : public ::testing::Test {
   ybc::TYBCTaskServices Services() {
     ybc::TYBCTaskServices services;
     services.Ticks = &FTicks;
-    services.Clock = ybc::MakeObject<TYBCClock, IYBCClock>(FTicks);
+    services.Clock = FClock;
     services.Utils = ybc::MakeObject<TYBCUtils, IYBCUtils>();
     return services;
   }
@@ -62,11 +62,11 @@ class ScheduleTaskTest : public ::testing::Test {
     return task;
   }
 
-  // The shared clock's reading plus an offset, as a date-time.
-  double ClockIn(IYBCClock& clock, int64_t milliseconds) {
+  // The tasks' clock reading plus an offset, as a date-time.
+  double ClockIn(int64_t milliseconds) {
     ybc::DateTimeParts now;
     ybc::Check(
-        clock.GetDateTime(&now.Year, &now.Month, &now.Day, &now.Hour, &now.Minute, &now.Second, &now.Millisecond));
+        FClock->GetDateTime(&now.Year, &now.Month, &now.Day, &now.Hour, &now.Minute, &now.Second, &now.Millisecond));
     return ybc::MillisecondsToDateTime(ybc::PartsToMilliseconds(now) + milliseconds);
   }
 
@@ -80,6 +80,8 @@ class ScheduleTaskTest : public ::testing::Test {
   }
 
   platform::ManualTickSource FTicks{50000};
+  // One clock for the tasks and the test: two would start at different wall-clock moments.
+  ComPtr<IYBCClock> FClock = ybc::MakeObject<TYBCClock, IYBCClock>(FTicks);
   ComPtr<TestCallback> FCallback;
   std::vector<ComPtr<IYBCScheduleTask>> FTasks;
 };
@@ -168,8 +170,7 @@ TEST_F(ScheduleTaskTest, FailingNotifyEndsTheRunWithoutRearming) {
 }
 
 TEST_F(ScheduleTaskTest, TimeAheadFiresOnceWhenDueAndNeverAgain) {
-  auto clock = ybc::MakeObject<TYBCClock, IYBCClock>(FTicks);
-  auto task = Time(ClockIn(*clock, 2000));
+  auto task = Time(ClockIn(2000));
   EXPECT_EQ(task->MillisecondsUntilDue(), 1000u) << "a long wait is cut so that a changed clock is seen";
   FTicks.Advance(1999);
   PollAndFinish(*task);
@@ -187,8 +188,7 @@ TEST_F(ScheduleTaskTest, TimeAheadFiresOnceWhenDueAndNeverAgain) {
 }
 
 TEST_F(ScheduleTaskTest, TimeInThePastOrAbsentNeverFires) {
-  auto clock = ybc::MakeObject<TYBCClock, IYBCClock>(FTicks);
-  for (double due : {ClockIn(*clock, -1000), 0.0}) {
+  for (double due : {ClockIn(-1000), 0.0}) {
     auto task = Time(due);
     EXPECT_EQ(task->Due(), 65535.0);
     EXPECT_EQ(task->MillisecondsUntilDue(), ybc::kNeverDue);
