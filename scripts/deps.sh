@@ -13,7 +13,7 @@ packages=(
   p7zip-full fonts-wqy-microhei fonts-dseg gstreamer1.0-plugins-good
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev sqlite3
-  xvfb xauth xdotool xcompmgr jwm openssl
+  xvfb xauth xdotool xcompmgr jwm openssl python3
 )
 
 missing=()

@@ -113,10 +113,10 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
       return AsRoot(Utils);
     case YBC_KIND_MANAGER:
       return AsRoot(Manager);
-    case YBC_KIND_DATA:
-      return AsRoot(CreateData());
     case YBC_KIND_CLOCK:
       return AsRoot(MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks()));
+    case YBC_KIND_DATA:
+      return AsRoot(CreateData());
     case YBC_KIND_SEVENZIP:
       return AsRoot(MakeObject<TYBCSevenZip, IYBCSevenZip>());
     default:

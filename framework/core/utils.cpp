@@ -32,7 +32,9 @@ QString Digest(const QCryptographicHash& hash) { return QString::fromLatin1(hash
 // Entries are deleted in the order the system lists them, stopping at the first that cannot
 // be deleted; the folder itself goes last. Links are removed as links, never followed, so
 // nothing outside the folder is touched.
-bool DeleteTree(const QString& path) {
+bool DeleteTree(QString path) {
+  // A trailing "/" would make the system look through a link.
+  while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
   const QFileInfo folder(path);
   if (path.isEmpty() || folder.isSymLink() || !folder.isDir()) return false;
   const QFileInfoList entries =

@@ -25,6 +25,25 @@ QStringView View(const char16_t* text) { return QStringView(text, qsizetype(YBCS
 
 YBCBStr CopyText(std::u16string_view text) { return text.empty() ? nullptr : YBCSysAllocString(text); }
 
+// Whole names equal ignoring case. Case folding maps each character to one character, so names of
+// different lengths never match; ASCII is compared directly, anything else by Qt's folding.
+bool SameName(QStringView a, QStringView b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const char16_t x = a[i].unicode();
+    const char16_t y = b[i].unicode();
+    if (x == y) continue;
+    if (x < 0x80 && y < 0x80) {
+      if ((x | 0x20) != (y | 0x20) || (x | 0x20) < u'a' || (x | 0x20) > u'z') return false;
+      continue;
+    }
+    // Fold from the start of the character (a low surrogate belongs to the one before).
+    if (i > 0 && QChar::isLowSurrogate(x) && QChar::isHighSurrogate(a[i - 1].unicode())) --i;
+    return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace ybc {
@@ -47,7 +66,7 @@ void* TYBCData::QueryExtra(const YBCGuid& iid) { return iid == kOwnDataIid ? sta
 
 int32_t TYBCData::IndexOf(QStringView name) const noexcept {
   for (size_t i = 0; i < FValues.size(); ++i) {
-    if (QStringView(FValues[i].Name).compare(name, Qt::CaseInsensitive) == 0) return int32_t(i);
+    if (SameName(FValues[i].Name, name)) return int32_t(i);
   }
   return -1;
 }

@@ -14,18 +14,18 @@ namespace ybc {
 
 class TYBCCookieStore;
 
+// The generous caps of the interface operations.
+inline constexpr uint64_t kHttpTextLimit = uint64_t(64) << 20;
+inline constexpr uint64_t kHttpDownloadLimit = uint64_t(4) << 30;
+
 // Limits of one request.
 struct HttpLimits {
   // The largest body accepted; a longer one fails the request.
-  uint64_t MaxBytes = 0;
+  uint64_t MaxBytes = kHttpTextLimit;
   // Cancellation token: storing true from any thread ends the request with failure within
   // about a second (it is checked in libcurl's progress callback).
   const std::atomic<bool>* Cancel = nullptr;
 };
-
-// The generous caps of the interface operations.
-inline constexpr uint64_t kHttpTextLimit = uint64_t(64) << 20;
-inline constexpr uint64_t kHttpDownloadLimit = uint64_t(4) << 30;
 
 class TYBCHttpClient {
  public:

@@ -146,9 +146,11 @@ YBCResult TYBCInternet::TrackConnection(YBCBStr url, YBCBool watch, IYBCCallback
   return Guard([&] {
     const QString address = FromBStr(url);
     bool anyWatched = false;
+    // The callback replaced is released outside the lock: its release may run caller code.
+    ComPtr<IYBCCallback> previous(callback);
     {
       std::lock_guard lock(FTracking->Lock);
-      FTracking->Callback = ComPtr<IYBCCallback>(callback);
+      std::swap(FTracking->Callback, previous);
       TYBCTrackingTable::Entry* entry = FTracking->Find(address);
       if (entry == nullptr) entry = &FTracking->Entries.emplace_back(TYBCTrackingTable::Entry{address});
       entry->Status = false;

@@ -17,10 +17,10 @@ using namespace sevenzip;
 
 namespace {
 
-void Pack(const TSevenZipEngine& engine, const QString& archive, const QString& source, const QString& password,
-          TArchiveProgress& progress) {
+SEVENZIP_ENGINE_CALL void Pack(const TSevenZipEngine& engine, const QString& archive, const QString& source,
+                               const QString& password, TArchiveProgress& progress) {
   const std::vector<TArchiveItem> items = ListArchiveItems(QFile::encodeName(source).toStdString());
-  const ybc::ComPtr<IOutArchive> writer = engine.CreateOutArchive();
+  const TEnginePtr<IOutArchive> writer = engine.CreateOutArchive();
   TFileDescriptor file(open(QFile::encodeName(archive).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!file) throw std::runtime_error("the archive cannot be created");
   const ybc::ComPtr<TOutFileStream> output(new TOutFileStream(std::move(file)));
@@ -31,9 +31,9 @@ void Pack(const TSevenZipEngine& engine, const QString& archive, const QString& 
   if (!output->Close()) throw std::runtime_error("the archive cannot be written");
 }
 
-void Unpack(const TSevenZipEngine& engine, const QString& archive, const QString& destination, const QString& password,
-            TArchiveProgress& progress) {
-  const ybc::ComPtr<IInArchive> reader = engine.CreateInArchive();
+SEVENZIP_ENGINE_CALL void Unpack(const TSevenZipEngine& engine, const QString& archive, const QString& destination,
+                                 const QString& password, TArchiveProgress& progress) {
+  const TEnginePtr<IInArchive> reader = engine.CreateInArchive();
   TFileDescriptor file(open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC));
   if (!file) throw std::runtime_error("the archive cannot be opened");
   const ybc::ComPtr<TInFileStream> input(new TInFileStream(std::move(file)));
@@ -44,7 +44,7 @@ void Unpack(const TSevenZipEngine& engine, const QString& archive, const QString
   }
   TArchiveDestination target(destination);
   const ybc::ComPtr<TExtractCallback> extracting(
-      new TExtractCallback(engine, *reader.Get(), target, passwordSource, progress));
+      new TExtractCallback(engine, *reader, target, passwordSource, progress));
   const HResult result = reader->Extract(nullptr, UINT32_MAX, 0, extracting.Get());
   reader->Close();
   if (result != kOk || !extracting->Succeeded()) throw std::runtime_error("the archive cannot be extracted");

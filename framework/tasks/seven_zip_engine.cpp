@@ -67,17 +67,17 @@ void TSevenZipEngine::CheckLayout(const std::string& path) const {
 }
 
 template <class I>
-ybc::ComPtr<I> TSevenZipEngine::Create() const {
+TEnginePtr<I> TSevenZipEngine::Create() const {
   void* object = nullptr;
   if (FCreateObject(&kClsid7z, &Iid<I>::Value, &object) != kOk || object == nullptr) {
     throw std::runtime_error("the 7z engine has no 7z format handler");
   }
-  return ybc::ComPtr<I>::Attach(static_cast<I*>(object));
+  return TEnginePtr<I>(static_cast<I*>(object));
 }
 
-ybc::ComPtr<IInArchive> TSevenZipEngine::CreateInArchive() const { return Create<IInArchive>(); }
+TEnginePtr<IInArchive> TSevenZipEngine::CreateInArchive() const { return Create<IInArchive>(); }
 
-ybc::ComPtr<IOutArchive> TSevenZipEngine::CreateOutArchive() const { return Create<IOutArchive>(); }
+TEnginePtr<IOutArchive> TSevenZipEngine::CreateOutArchive() const { return Create<IOutArchive>(); }
 
 Bstr TSevenZipEngine::AllocString(const QString& text) const {
   const std::wstring wide = text.toStdWString();

@@ -4,11 +4,35 @@
 #include <QString>
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "seven_zip_abi.h"
-#include "ybc_ptr.h"
+
+// Marks functions that call methods of the engine's own objects: their run-time type
+// information is the engine's, which the vptr check of the undefined-behaviour sanitizer
+// cannot match with our declarations of the same interfaces.
+#define SEVENZIP_ENGINE_CALL __attribute__((no_sanitize("vptr")))
 
 namespace sevenzip {
+
+// Owns one reference to an object the engine made.
+template <class T>
+class TEnginePtr {
+ public:
+  explicit TEnginePtr(T* object) : FObject(object) {}
+  TEnginePtr(const TEnginePtr&) = delete;
+  TEnginePtr& operator=(const TEnginePtr&) = delete;
+  TEnginePtr(TEnginePtr&& other) noexcept : FObject(std::exchange(other.FObject, nullptr)) {}
+  SEVENZIP_ENGINE_CALL ~TEnginePtr() {
+    if (FObject != nullptr) FObject->Release();
+  }
+
+  T* operator->() const { return FObject; }
+  T& operator*() const { return *FObject; }
+
+ private:
+  T* FObject;
+};
 
 // One load of the engine library (dlopen with RTLD_LOCAL: it exports generic names); the
 // library stays loaded while the object lives, so every engine object must go first.
@@ -22,8 +46,8 @@ class TSevenZipEngine {
   TSevenZipEngine& operator=(const TSevenZipEngine&) = delete;
   ~TSevenZipEngine();
 
-  ybc::ComPtr<IInArchive> CreateInArchive() const;
-  ybc::ComPtr<IOutArchive> CreateOutArchive() const;
+  TEnginePtr<IInArchive> CreateInArchive() const;
+  TEnginePtr<IOutArchive> CreateOutArchive() const;
 
   // A string the engine may free (a password, an item path).
   Bstr AllocString(const QString& text) const;
@@ -40,7 +64,7 @@ class TSevenZipEngine {
   template <class I>
   void CheckIid(const std::string& path) const;
   template <class I>
-  ybc::ComPtr<I> Create() const;
+  TEnginePtr<I> Create() const;
 
   void* FLibrary = nullptr;
   CreateObjectFunction FCreateObject = nullptr;

@@ -30,7 +30,7 @@ void* TExtractCallback::QueryExtra(const YBCGuid& iid) {
   return iid == Iid<IProgress>::Value ? static_cast<IProgress*>(this) : nullptr;
 }
 
-TExtractCallback::Item TExtractCallback::ReadItem(uint32_t index) {
+SEVENZIP_ENGINE_CALL TExtractCallback::Item TExtractCallback::ReadItem(uint32_t index) {
   Item item;
   {
     TEngineVariant value(FEngine);

@@ -7,6 +7,7 @@
 #include "archive_destination.h"
 #include "seven_zip_engine.h"
 #include "seven_zip_progress.h"
+#include "ybc_ptr.h"
 
 namespace sevenzip {
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -100,9 +101,15 @@ TEST(LibraryEntry, EachClockQueryGivesANewClock) {
   EXPECT_EQ(CountOf(first), 1u);
   auto clock = ybc::ComPtr<IYBCInterface>(first).As<IYBCClock>();
   ASSERT_TRUE(clock);
+  // It starts at the local date.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
   uint16_t year = 0, month = 0, day = 0;
   EXPECT_EQ(clock->GetDate(&year, &month, &day), YBC_S_OK);
-  EXPECT_GE(year, 2024);
+  EXPECT_EQ(year, local.tm_year + 1900);
+  EXPECT_EQ(month, local.tm_mon + 1);
+  EXPECT_EQ(day, local.tm_mday);
   clock.Reset();
   EXPECT_EQ(first->Release(), 0u);
   EXPECT_EQ(second->Release(), 0u);

@@ -337,7 +337,13 @@ TEST_F(FileUtilsTest, DeleteFolderRemovesLinksWithoutFollowingThem) {
   // A link given as the folder itself is not a folder to empty.
   fs::create_directory_symlink(outside, FRoot / "link");
   EXPECT_FALSE(Delete(FRoot / "link"));
+  EXPECT_FALSE(Delete((FRoot / "link").string() + "/"));
   EXPECT_TRUE(fs::exists(outside / "keep" / "precious.txt"));
+
+  // A trailing "/" on a real folder is accepted.
+  fs::create_directories(tree / "inner");
+  EXPECT_TRUE(Delete(tree.string() + "/"));
+  EXPECT_FALSE(fs::exists(tree));
 }
 
 TEST_F(FileUtilsTest, DeleteFolderStopsWhenSystemRefusesAnEntry) {

@@ -147,6 +147,31 @@ TEST(DataValues, NamesIgnoreCaseAndKeepTheFirstSpelling) {
   EXPECT_EQ(Str(d.Get(), "b"), "") << "a full stop is an ordinary character";
 }
 
+TEST(DataValues, NameMatchingFollowsUnicodeCaseFolding) {
+  struct Pair {
+    const char* stored;
+    const char* asked;
+    bool same;
+  };
+  const Pair pairs[] = {
+      {"Kelvin",
+       "\xE2\x84\xAA"
+       "elvin",
+       true},                                            // KELVIN SIGN folds to k
+      {"x\xF0\x90\x90\x80", "X\xF0\x90\x90\xA8", true},  // Deseret capital and small long I
+      {"a@", "A`", false},
+      {"ab", "abc", false},
+      {"[", "{", false},
+  };
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.asked);
+    DataPtr d = ybc::CreateData();
+    ybc::Check(d->SetInt64(B(p.stored), 1));
+    EXPECT_EQ(Int(d.Get(), p.asked), p.same ? 1 : 0);
+    EXPECT_EQ(QString::fromUtf8(p.stored).compare(QString::fromUtf8(p.asked), Qt::CaseInsensitive) == 0, p.same);
+  }
+}
+
 TEST(DataValues, SettersKeepListOrderAndReplaceInPlace) {
   DataPtr d = ybc::CreateData();
   for (const char* name : {"c", "a", "b"}) ybc::Check(d->SetInt64(B(name), 1));

@@ -12,7 +12,7 @@ using platform::FileVersion;
 using platform::ParseFileVersion;
 
 // A minimal ELF image: header, notes, section names, and the section table (null, names, notes).
-struct ElfSpec {
+struct ElfPlan {
   bool Is64 = true;
   bool BigEndian = false;
   std::string SectionName = ".note.ybc.version";
@@ -54,48 +54,48 @@ void AppendNote(ImageWriter& image, const std::string& name, uint32_t type, cons
   while (image.Size() < start + Padded(numbers.size() * 2)) image.Append(0, 1);
 }
 
-std::vector<uint8_t> BuildElf(const ElfSpec& spec) {
-  ImageWriter image(spec.BigEndian);
-  const unsigned word = spec.Is64 ? 8 : 4;
-  const size_t headerSize = spec.Is64 ? 64 : 52;
+std::vector<uint8_t> BuildElf(const ElfPlan& plan) {
+  ImageWriter image(plan.BigEndian);
+  const unsigned word = plan.Is64 ? 8 : 4;
+  const size_t headerSize = plan.Is64 ? 64 : 52;
   image.AppendText(
       "\x7F"
       "ELF",
       4);
-  image.Append(spec.Is64 ? 2 : 1, 1);
-  image.Append(spec.BigEndian ? 2 : 1, 1);
+  image.Append(plan.Is64 ? 2 : 1, 1);
+  image.Append(plan.BigEndian ? 2 : 1, 1);
   image.Append(1, 1);
   while (image.Size() < headerSize) image.Append(0, 1);
 
   const size_t notes = image.Size();
-  if (spec.NoteBefore) AppendNote(image, "GNU", 1, {0xAAAA, 0xBBBB});
-  AppendNote(image, spec.NoteName, spec.NoteType, spec.Numbers);
+  if (plan.NoteBefore) AppendNote(image, "GNU", 1, {0xAAAA, 0xBBBB});
+  AppendNote(image, plan.NoteName, plan.NoteType, plan.Numbers);
   const size_t notesSize = image.Size() - notes;
 
   const size_t names = image.Size();
-  const std::string table = std::string("\0.shstrtab\0", 11) + spec.SectionName + '\0';
+  const std::string table = std::string("\0.shstrtab\0", 11) + plan.SectionName + '\0';
   image.AppendText(table, table.size());
   while (image.Size() % 8 != 0) image.Append(0, 1);
 
   const size_t sections = image.Size();
-  const size_t entry = spec.Is64 ? 64 : 40;
+  const size_t entry = plan.Is64 ? 64 : 40;
   auto section = [&](uint32_t name, uint32_t type, uint64_t offset, uint64_t size) {
     const size_t at = image.Size();
     image.Put(at + entry - 1, 0, 1);
     image.Put(at, name, 4);
     image.Put(at + 4, type, 4);
-    image.Put(at + (spec.Is64 ? 24 : 16), offset, word);
-    image.Put(at + (spec.Is64 ? 32 : 20), size, word);
-    image.Put(at + (spec.Is64 ? 48 : 32), 4, word);
+    image.Put(at + (plan.Is64 ? 24 : 16), offset, word);
+    image.Put(at + (plan.Is64 ? 32 : 20), size, word);
+    image.Put(at + (plan.Is64 ? 48 : 32), 4, word);
   };
   section(0, 0, 0, 0);
   section(1, 3, names, table.size());
-  section(11, spec.SectionType, notes, notesSize);
+  section(11, plan.SectionType, notes, notesSize);
 
-  image.Put(spec.Is64 ? 40 : 32, sections, word);
-  image.Put(spec.Is64 ? 58 : 46, entry, 2);
-  image.Put(spec.Is64 ? 60 : 48, 3, 2);
-  image.Put(spec.Is64 ? 62 : 50, 1, 2);
+  image.Put(plan.Is64 ? 40 : 32, sections, word);
+  image.Put(plan.Is64 ? 58 : 46, entry, 2);
+  image.Put(plan.Is64 ? 60 : 48, 3, 2);
+  image.Put(plan.Is64 ? 62 : 50, 1, 2);
   return image.Bytes();
 }
 
@@ -103,12 +103,12 @@ TEST(VersionRecord, FoundInEveryClassAndByteOrder) {
   const FileVersion expected{0x0102, 0x0304, 0x0506, 0x0708};
   for (bool is64 : {false, true}) {
     for (bool bigEndian : {false, true}) {
-      ElfSpec spec;
-      spec.Is64 = is64;
-      spec.BigEndian = bigEndian;
-      EXPECT_EQ(ParseFileVersion(BuildElf(spec)), expected) << "64-bit " << is64 << ", big-endian " << bigEndian;
-      spec.NoteBefore = true;
-      EXPECT_EQ(ParseFileVersion(BuildElf(spec)), expected) << "after another note";
+      ElfPlan plan;
+      plan.Is64 = is64;
+      plan.BigEndian = bigEndian;
+      EXPECT_EQ(ParseFileVersion(BuildElf(plan)), expected) << "64-bit " << is64 << ", big-endian " << bigEndian;
+      plan.NoteBefore = true;
+      EXPECT_EQ(ParseFileVersion(BuildElf(plan)), expected) << "after another note";
     }
   }
 }
@@ -116,9 +116,9 @@ TEST(VersionRecord, FoundInEveryClassAndByteOrder) {
 TEST(VersionRecord, OnlyOurNoteInOurSectionCounts) {
   struct Case {
     const char* What;
-    ElfSpec Spec;
+    ElfPlan Plan;
   };
-  ElfSpec otherName, otherType, shortRecord, otherSection, notANoteSection;
+  ElfPlan otherName, otherType, shortRecord, otherSection, notANoteSection;
   otherName.NoteName = "YBD";
   otherType.NoteType = 2;
   shortRecord.Numbers = {1, 2, 3};
@@ -126,7 +126,7 @@ TEST(VersionRecord, OnlyOurNoteInOurSectionCounts) {
   notANoteSection.SectionType = 1;
   for (const Case& c : {Case{"note name", otherName}, Case{"note type", otherType}, Case{"three numbers", shortRecord},
                         Case{"section name", otherSection}, Case{"section type", notANoteSection}}) {
-    EXPECT_FALSE(ParseFileVersion(BuildElf(c.Spec))) << c.What;
+    EXPECT_FALSE(ParseFileVersion(BuildElf(c.Plan))) << c.What;
   }
 }
 
