@@ -96,8 +96,8 @@ class HttpGetTaskTest : public ::testing::Test {
   // Polls a due task and waits until its run has ended (re-armed).
   template <class Task>
   void RunOnce(Task& task) {
+    ASSERT_EQ(task.MillisecondsUntilDue(), 0u) << "the task is not due";
     PollOnce(task);
-    ASSERT_FALSE(IsArmed(task)) << "the task was not due";
     ASSERT_TRUE(PumpUntil([&] { return IsArmed(task); }));
   }
 

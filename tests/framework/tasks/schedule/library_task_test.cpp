@@ -118,9 +118,10 @@ TEST_F(LibraryTaskTest, RepeatFiresOnTimeThroughTheTaskThread) {
   const long second = Ms(times[1] - times[0]);
   const long third = Ms(times[2] - times[1]);
   std::printf("REPEAT 150/100 ms: notified after %ld, %ld, %ld ms\n", first, second, third);
-  EXPECT_GE(first, 150);
-  EXPECT_GE(second, 100);
-  EXPECT_GE(third, 100);
+  // The tick counter counts whole milliseconds, so a span may read one less on this clock.
+  EXPECT_GE(first, 149);
+  EXPECT_GE(second, 99);
+  EXPECT_GE(third, 99);
   EXPECT_LT(first, 1150) << "far later than due";
 
   ybc::Variant value;

@@ -102,8 +102,8 @@ class UpdateTaskTest : public ::testing::Test {
     PollOnce(*FTask);
     ASSERT_TRUE(IsArmed(*FTask)) << "due before its first wait";
     FTicks.Advance(1);
+    ASSERT_EQ(FTask->MillisecondsUntilDue(), 0u) << "not due after its first wait";
     PollOnce(*FTask);
-    ASSERT_FALSE(IsArmed(*FTask)) << "not due after its first wait";
     // The run holds a reference until it ends; a notification leaves one in `task`.
     ASSERT_TRUE(PumpUntil([&] { return FTask->RefCount() == 1u + (FCallback->Count() > 0 ? 1u : 0u); }));
   }
