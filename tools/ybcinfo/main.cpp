@@ -10,16 +10,26 @@ namespace {
 
 const char* KindName(int32_t kind) {
   switch (kind) {
-    case YBC_KIND_CONFIG: return "configuration";
-    case YBC_KIND_CONFIG2: return "configuration (synonym)";
-    case YBC_KIND_INTERNET: return "internet";
-    case YBC_KIND_DEBUGGER: return "log";
-    case YBC_KIND_UTILS: return "utilities";
-    case YBC_KIND_MANAGER: return "manager";
-    case YBC_KIND_DATA: return "new data object";
-    case YBC_KIND_CLOCK: return "new clock";
-    case YBC_KIND_SEVENZIP: return "new archive object";
-    default: return "unknown";
+    case YBC_KIND_CONFIG:
+      return "configuration";
+    case YBC_KIND_CONFIG2:
+      return "configuration (synonym)";
+    case YBC_KIND_INTERNET:
+      return "internet";
+    case YBC_KIND_DEBUGGER:
+      return "log";
+    case YBC_KIND_UTILS:
+      return "utilities";
+    case YBC_KIND_MANAGER:
+      return "manager";
+    case YBC_KIND_DATA:
+      return "new data object";
+    case YBC_KIND_CLOCK:
+      return "new clock";
+    case YBC_KIND_SEVENZIP:
+      return "new archive object";
+    default:
+      return "unknown";
   }
 }
 
@@ -30,11 +40,10 @@ const char* Supports(const ybc::ComPtr<IYBCInterface>& object, const char* name)
 
 std::string InterfacesOf(const ybc::ComPtr<IYBCInterface>& object) {
   std::string names;
-  for (const char* name :
-       {Supports<IYBCConfig>(object, "IYBCConfig"), Supports<IYBCInternet>(object, "IYBCInternet"),
-        Supports<IYBCDebugger>(object, "IYBCDebugger"), Supports<IYBCUtils>(object, "IYBCUtils"),
-        Supports<IYBCManager>(object, "IYBCManager"), Supports<IYBCData>(object, "IYBCData"),
-        Supports<IYBCClock>(object, "IYBCClock"), Supports<IYBCSevenZip>(object, "IYBCSevenZip")}) {
+  for (const char* name : {Supports<IYBCConfig>(object, "IYBCConfig"), Supports<IYBCInternet>(object, "IYBCInternet"),
+                           Supports<IYBCDebugger>(object, "IYBCDebugger"), Supports<IYBCUtils>(object, "IYBCUtils"),
+                           Supports<IYBCManager>(object, "IYBCManager"), Supports<IYBCData>(object, "IYBCData"),
+                           Supports<IYBCClock>(object, "IYBCClock"), Supports<IYBCSevenZip>(object, "IYBCSevenZip")}) {
     if (name == nullptr) continue;
     if (!names.empty()) names += ", ";
     names += name;
@@ -44,6 +53,50 @@ std::string InterfacesOf(const ybc::ComPtr<IYBCInterface>& object) {
 
 void PrintFolder(const char* label, YBCResult status, const ybc::BStr& path) {
   std::printf("  %-20s %s\n", label, status == YBC_S_OK ? path.Utf8().c_str() : "(failed)");
+}
+
+void PrintFolders(IYBCManager* manager) {
+  ybc::BStr path;
+  PrintFolder("base", manager->GetBaseFolder(path.Out()), path);
+  PrintFolder("shared data", manager->GetSharedDataFolder(path.Out()), path);
+  PrintFolder("application", manager->GetAppFolder(path.Out()), path);
+  PrintFolder("data", manager->GetDataFolder(path.Out()), path);
+  PrintFolder("cache", manager->GetCacheFolder(path.Out()), path);
+  PrintFolder("update", manager->GetUpdateFolder(path.Out()), path);
+}
+
+// A database's file and the state of its connection.
+void PrintDatabase(const char* label, const std::string& file, IYBCDatabase* database) {
+  std::printf("  %-20s %s\n", label, file.c_str());
+  if (database == nullptr) {
+    std::printf("  %-20s (none)\n", "");
+    return;
+  }
+  int32_t code = 0;
+  ybc::BStr text;
+  database->GetLastError(&code);
+  database->GetLastErrorText(text.Out());
+  std::printf("  %-20s last result %d %s\n", "", code, text.Empty() ? "(open)" : text.Utf8().c_str());
+}
+
+// Registers a test application (never the program's own id) and shows where its data goes.
+void ShowTestApplication(IYBCManager* manager) {
+  const int32_t testAppId = 9999;
+  YBCBool proceed = YBC_FALSE;
+  const YBCResult status = manager->RegisterApplication(testAppId, ybc::BStr(u"ybcinfo"), YBC_FALSE, nullptr, nullptr,
+                                                        YBC_FALSE, nullptr, &proceed);
+  std::printf("Test application \"ybcinfo\" registered: status %s, continue %s, application id %d\n",
+              status == YBC_S_OK ? "ok" : "failed", YBCToBool(proceed) ? "yes" : "no", manager->GetAppID());
+  PrintFolders(manager);
+  std::printf("Databases:\n");
+  ybc::BStr shared, data;
+  manager->GetSharedDataFolder(shared.Out());
+  manager->GetDataFolder(data.Out());
+  auto master = ybc::ComPtr<IYBCDatabase>::Attach(manager->GetMasterDatabase());
+  PrintDatabase("master", shared.Utf8() + "Master.db", master.Get());
+  ybc::ComPtr<IYBCDatabase> application;
+  manager->OpenAppDatabase(application.Out());
+  PrintDatabase("application", data.Utf8() + "AppData.db", application.Get());
 }
 
 }  // namespace
@@ -71,13 +124,8 @@ int main() {
   YBCQueryInterface(managerRoot.Out(), YBC_KIND_MANAGER);
   if (auto manager = managerRoot.As<IYBCManager>()) {
     std::printf("Framework folders:\n");
-    ybc::BStr path;
-    PrintFolder("base", manager->GetBaseFolder(path.Out()), path);
-    PrintFolder("shared data", manager->GetSharedDataFolder(path.Out()), path);
-    PrintFolder("application", manager->GetAppFolder(path.Out()), path);
-    PrintFolder("data", manager->GetDataFolder(path.Out()), path);
-    PrintFolder("cache", manager->GetCacheFolder(path.Out()), path);
-    PrintFolder("update", manager->GetUpdateFolder(path.Out()), path);
+    PrintFolders(manager.Get());
+    ShowTestApplication(manager.Get());
   }
   return 0;
 }

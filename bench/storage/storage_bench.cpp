@@ -1,0 +1,84 @@
+// One configuration read and one write (each opens a fresh application database connection),
+// and one Query returning 100 rows.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "core/manager.h"
+#include "core/text.h"
+#include "storage/db_config.h"
+#include "storage/sqlite_database.h"
+
+namespace {
+
+using ybc::BStr;
+using ybc::ComPtr;
+
+struct ConfigFixture {
+  ConfigFixture() {
+    ybc::TYBCManagerServices services;
+    services.FrameworkLock = &Lock;
+    services.DocumentsFolder = Dir.path() + QStringLiteral("/");
+    Manager = ybc::MakeObject<ybc::TYBCManager, IYBCManager>(std::move(services));
+    YBCBool proceed = YBC_FALSE;
+    ybc::Check(
+        Manager->RegisterApplication(1003, BStr(u"伏案宝"), YBC_FALSE, nullptr, nullptr, YBC_FALSE, nullptr, &proceed));
+    Config = ybc::MakeObject<ybc::TYBCDBConfig, IYBCConfig>(Manager);
+  }
+  std::recursive_mutex Lock;
+  QTemporaryDir Dir;
+  ComPtr<IYBCManager> Manager;
+  ComPtr<IYBCConfig> Config;
+};
+
+void BM_ConfigReadBool(benchmark::State& state) {
+  ConfigFixture f;
+  const BStr section(u"伏案宝");
+  const BStr ident(u"运行全屏程序时推迟休息");
+  YBCBool value = YBC_FALSE;
+  ybc::Check(f.Config->WriteBool(section, ident, YBC_TRUE));
+  for (auto _ : state) {
+    ybc::Check(f.Config->ReadBool(section, ident, YBC_FALSE, &value));
+    benchmark::DoNotOptimize(value);
+  }
+}
+BENCHMARK(BM_ConfigReadBool);
+
+void BM_ConfigWriteBool(benchmark::State& state) {
+  ConfigFixture f;
+  const BStr section(u"伏案宝");
+  const BStr ident(u"运行全屏程序时推迟休息");
+  bool flag = false;
+  for (auto _ : state) {
+    flag = !flag;
+    ybc::Check(f.Config->WriteBool(section, ident, YBCFromBool(flag)));
+  }
+}
+BENCHMARK(BM_ConfigWriteBool);
+
+void BM_Query100Rows(benchmark::State& state) {
+  QTemporaryDir dir;
+  auto db = ybc::MakeObject<ybc::TYBCSQLiteDatabase, ybc::TYBCSQLiteDatabase>(dir.filePath(QStringLiteral("q.db")));
+  db->ExecuteBound(QStringLiteral("create table Statistics (StatisticalDate int, ComputerTime int, OperationTime int, "
+                                  "KeyStrokes int, MouseClicks int, Rests int, Note text, Rate real)"),
+                   {});
+  db->ExecuteBound(QStringLiteral("begin"), {});
+  for (int64_t day = 0; day < 100; ++day) {
+    db->ExecuteBound(QStringLiteral("insert into Statistics values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {40909 + day, day * 60, day * 30, day * 1000, day * 200, day % 7, QStringLiteral("day"), 0.5});
+  }
+  db->ExecuteBound(QStringLiteral("commit"), {});
+  const BStr sql(u"select * from Statistics order by StatisticalDate");
+  for (auto _ : state) {
+    ComPtr<IYBCData> rows;
+    YBCBool ok = YBC_FALSE;
+    ybc::Check(db->Query(sql, rows.Out(), &ok));
+    benchmark::DoNotOptimize(rows.Get());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 100);
+}
+BENCHMARK(BM_Query100Rows);
+
+}  // namespace
+
+BENCHMARK_MAIN();

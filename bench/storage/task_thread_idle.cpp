@@ -1,0 +1,113 @@
+// Idle wake-ups of a process with the framework library loaded and one task due in 24 hours:
+// task_thread_idle [seconds]. Counts the context switches of every thread of the process
+// while the main thread sleeps, once for a task with the timing extension and once for one
+// without it (polled every 10 ms); then measures how late a 100 ms repeating task fires.
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "core/task_timing.h"
+#include "ybc_framework.h"
+#include "ybc_object.h"
+#include "ybc_ptr.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class Base>
+class RepeatTask final : public Base {
+ public:
+  explicit RepeatTask(std::chrono::milliseconds interval) : FInterval(interval), FLast(Clock::now()) {}
+  IYBCCallback* YBC_CALL GetCallback() override { return nullptr; }
+  YBCResult YBC_CALL GetArmed(YBCBool* armed) override {
+    *armed = YBCFromBool(FArmed);
+    return YBC_S_OK;
+  }
+  YBCResult YBC_CALL SetArmed(YBCBool armed) override {
+    FArmed = YBCToBool(armed);
+    return YBC_S_OK;
+  }
+  YBCResult YBC_CALL Stop() override { return YBC_S_OK; }
+  YBCResult YBC_CALL Check() override {
+    const auto now = Clock::now();
+    if (now - FLast >= FInterval) {
+      Lateness.push_back(std::chrono::duration<double, std::milli>(now - (FLast + FInterval)).count());
+      FLast = now;
+    }
+    FArmed = true;
+    return YBC_S_OK;
+  }
+  uint32_t MillisecondsUntilDue() {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(FLast + FInterval - Clock::now());
+    return left.count() <= 0 ? 0 : uint32_t(left.count());
+  }
+  void SetTaskWake(std::shared_ptr<ybc::TYBCTaskWake> wake) { FWake.Set(std::move(wake)); }
+  std::vector<double> Lateness;
+
+ private:
+  std::chrono::milliseconds FInterval;
+  Clock::time_point FLast;
+  std::atomic<bool> FArmed{true};
+  ybc::TYBCTaskWakeLink FWake;
+};
+
+using TimedTask = RepeatTask<TYBCInterfacedObject<IYBCScheduleTask, ybc::ITaskTiming>>;
+using PlainTask = RepeatTask<TYBCInterfacedObject<IYBCScheduleTask>>;
+
+// Context switches of every thread of this process so far.
+long long ContextSwitches() {
+  long long total = 0;
+  for (const QString& thread : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(thread));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:")) {
+        total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+      }
+    }
+  }
+  return total;
+}
+
+template <class Task>
+double WakeUpsPerSecond(IYBCManager* manager, int seconds) {
+  auto task = ybc::MakeObject<Task, Task>(std::chrono::hours(24));
+  manager->AddTask(task.Get());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const long long before = ContextSwitches();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const long long after = ContextSwitches();
+  manager->RemoveTask(task.Get());
+  return double(after - before - 1) / seconds;  // less the main thread's own sleep
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+  ybc::ComPtr<IYBCInterface> root;
+  YBCQueryInterface(root.Out(), YBC_KIND_MANAGER);
+  auto manager = root.Query<IYBCManager>();
+
+  std::printf("idle wake-ups per second over %d s, one task due in 24 h:\n", seconds);
+  std::printf("  with the timing extension:    %.2f\n", WakeUpsPerSecond<TimedTask>(manager.Get(), seconds));
+  std::printf("  without it (10 ms polling):   %.2f\n", WakeUpsPerSecond<PlainTask>(manager.Get(), seconds));
+
+  auto repeat = ybc::MakeObject<TimedTask, TimedTask>(std::chrono::milliseconds(100));
+  manager->AddTask(repeat.Get());
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  manager->RemoveTask(repeat.Get());
+  auto& late = repeat->Lateness;
+  std::sort(late.begin(), late.end());
+  if (!late.empty()) {
+    std::printf("100 ms repeating task with the extension, %zu firings: lateness median %.2f ms, max %.2f ms\n",
+                late.size(), late[late.size() / 2], late.back());
+  }
+  return 0;
+}

@@ -1,0 +1,155 @@
+// Single instance across two real processes: finding a window by exact class and title in
+// another process, and a synchronous, acknowledged message to it.
+#include "window_directory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/manager.h"
+#include "core/text.h"
+#include "ybc_framework.h"
+
+namespace {
+
+const QString kClass = QStringLiteral("TYBCOfficeMainForm");
+const QString kTitle = QString::fromUtf16(u"伏案宝");
+
+class WindowDirectoryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+  }
+
+  WindowDirectoryTest()
+      : FFolder(FDir.path() + QStringLiteral("/windows/")), FRecord(FDir.filePath(QStringLiteral("record"))) {
+    FDirectory = platform::WindowDirectoryAt(FFolder);
+  }
+  ~WindowDirectoryTest() override {
+    for (auto& process : FOwners) {
+      process->kill();
+      process->waitForFinished(2000);
+    }
+  }
+
+  // Starts a window owner in another process and waits until its window can be found.
+  QProcess& StartOwner(const QString& className, const QString& title, int delayMs = 0) {
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral(WINDOW_OWNER), {FFolder, className, title, FRecord, QString::number(delayMs)});
+    EXPECT_TRUE(process->waitForStarted(5000));
+    EXPECT_TRUE(process->waitForReadyRead(5000));
+    EXPECT_EQ(process->readLine().trimmed(), "ready");
+    FOwners.push_back(std::move(process));
+    return *FOwners.back();
+  }
+
+  QString Record() const {
+    QFile file(FRecord);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  QTemporaryDir FDir;
+  QString FFolder;
+  QString FRecord;
+  std::shared_ptr<platform::IWindowDirectory> FDirectory;
+  std::vector<std::unique_ptr<QProcess>> FOwners;
+};
+
+TEST_F(WindowDirectoryTest, FindsAnotherProcesssWindowByExactClassAndTitle) {
+  StartOwner(kClass, kTitle);
+  struct Case {
+    QString ClassName, Title;
+    bool Found;
+  };
+  const Case cases[] = {
+      {kClass, kTitle, true},
+      {kClass, QStringLiteral("other"), false},
+      {QStringLiteral("tybcofficemainform"), kTitle, false},
+      {kClass, kTitle + u' ', false},
+      {QString(), kTitle, false},
+      {kClass, QString(), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FDirectory->FindWindow(c.ClassName, c.Title).has_value(), c.Found)
+        << c.ClassName.toStdString() << " / " << c.Title.toStdString();
+  }
+}
+
+TEST_F(WindowDirectoryTest, TitlesDifferingOnlyInCaseAreNotTheSameWindow) {
+  StartOwner(QStringLiteral("C"), QStringLiteral("Main Window"));
+  EXPECT_FALSE(FDirectory->FindWindow(QStringLiteral("C"), QStringLiteral("main window")));
+  EXPECT_FALSE(FDirectory->FindWindow(QStringLiteral("C"), QStringLiteral("MAIN WINDOW")));
+  EXPECT_TRUE(FDirectory->FindWindow(QStringLiteral("C"), QStringLiteral("Main Window")));
+}
+
+TEST_F(WindowDirectoryTest, SendReturnsOnlyAfterTheOwnerHandledTheMessage) {
+  StartOwner(kClass, kTitle, 300);
+  const auto window = FDirectory->FindWindow(kClass, kTitle);
+  ASSERT_TRUE(window);
+  const auto result = FDirectory->SendMessage(*window, YBCM_ACTIVATE, 0, 0);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(*result, 42);
+  // No waiting here: the owner wrote its record before it acknowledged.
+  EXPECT_EQ(Record(), QStringLiteral("message 5685 0 0\n"));
+}
+
+TEST_F(WindowDirectoryTest, AWindowOfAProcessThatDiedIsGoneWithItsSocket) {
+  QProcess& owner = StartOwner(kClass, kTitle);
+  const auto window = FDirectory->FindWindow(kClass, kTitle);
+  ASSERT_TRUE(window);
+  owner.kill();
+  owner.waitForFinished(5000);
+  EXPECT_FALSE(FDirectory->FindWindow(kClass, kTitle));
+  EXPECT_FALSE(FDirectory->SendMessage(*window, YBCM_ACTIVATE, 0, 0));
+  EXPECT_TRUE(QDir(FFolder).entryList(QDir::System | QDir::Files).isEmpty());
+}
+
+TEST_F(WindowDirectoryTest, AClosedWindowIsNoLongerFound) {
+  QProcess& owner = StartOwner(kClass, kTitle);
+  const auto window = FDirectory->FindWindow(kClass, kTitle);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(FDirectory->SendMessage(*window, YBCM_CLOSE, 7, -3));
+  EXPECT_TRUE(owner.waitForFinished(5000));
+  EXPECT_EQ(Record(), QStringLiteral("message 5690 7 -3\n"));
+  EXPECT_FALSE(FDirectory->FindWindow(kClass, kTitle));
+}
+
+TEST_F(WindowDirectoryTest, ADirectoryOpenToOthersIsNotUsed) {
+  StartOwner(kClass, kTitle);
+  ASSERT_EQ(::chmod(QFile::encodeName(FFolder).constData(), 0755), 0);
+  EXPECT_FALSE(FDirectory->FindWindow(kClass, kTitle));
+  EXPECT_THROW((void)FDirectory->Publish(QStringLiteral("x"), QStringLiteral("y"), {}), std::runtime_error);
+  ASSERT_EQ(::chmod(QFile::encodeName(FFolder).constData(), 0700), 0);
+  EXPECT_TRUE(FDirectory->FindWindow(kClass, kTitle));
+}
+
+TEST_F(WindowDirectoryTest, RegisteringASecondInstanceActivatesTheFirst) {
+  StartOwner(kClass, kTitle, 200);
+  std::recursive_mutex lock;
+  ybc::TYBCManagerServices services;
+  services.FrameworkLock = &lock;
+  services.DocumentsFolder = FDir.path() + QStringLiteral("/Documents/");
+  services.Windows = FDirectory;
+  auto manager = ybc::MakeObject<ybc::TYBCManager, IYBCManager>(std::move(services));
+  YBCBool proceed = YBC_TRUE;
+  ASSERT_EQ(manager->RegisterApplication(1003, ybc::QBStr(kTitle), YBC_TRUE, ybc::QBStr(kClass), ybc::QBStr(kTitle),
+                                         YBC_TRUE, nullptr, &proceed),
+            YBC_S_OK);
+  EXPECT_EQ(proceed, YBC_FALSE);
+  EXPECT_EQ(Record(), QStringLiteral("message 5685 0 0\n"));
+  // A differently titled program goes on.
+  ASSERT_EQ(manager->RegisterApplication(1003, ybc::QBStr(kTitle), YBC_TRUE, ybc::QBStr(kClass),
+                                         ybc::QBStr(QStringLiteral("other")), YBC_TRUE, nullptr, &proceed),
+            YBC_S_OK);
+  EXPECT_EQ(proceed, YBC_TRUE);
+}
+
+}  // namespace
