@@ -9,7 +9,9 @@
 #include "storage/db_config.h"
 #include "storage/debugger.h"
 #include "tasks/internet.h"
+#include "tasks/schedule_task_factory.h"
 #include "tasks/seven_zip.h"
+#include "tasks/update_installer.h"
 #include "tick_source.h"
 #include "utils.h"
 #include "window_directory.h"
@@ -71,6 +73,10 @@ void TYBCRegistry::Load() {
   services.Internet = [this] { return Internet; };
   services.Windows = platform::UserWindowDirectory();
   services.Databases = databases;
+  services.StartUpdateStep = LibraryUpdateStep(Utils);
+  services.CreateTask = [this](TYBCTaskKind kind, IYBCCallback* callback) {
+    return CreateScheduleTask(kind, callback, LibraryTaskServices(*this));
+  };
   Manager = MakeObject<TYBCManager, IYBCManager>(std::move(services));
 
   // 6 and 7. The master database in the shared data folder, with its tables.

@@ -1,0 +1,28 @@
+// What scheduled tasks need from the rest of the framework, handed in by whoever creates them.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "tasks/publisher_key.h"
+#include "tick_source.h"
+#include "ybc_framework.h"
+#include "ybc_ptr.h"
+
+namespace ybc {
+
+struct TYBCTaskServices {
+  // Elapsed time of the repeating kinds; must outlive every task and run made with it.
+  const platform::ITickSource* Ticks = &platform::SystemTicks();
+  // The current local date-time of the timed kinds.
+  ComPtr<IYBCClock> Clock;
+  ComPtr<IYBCUtils> Utils;
+  // The update worker's application: asked on the task thread when a run starts.
+  std::function<int32_t()> AppId;
+  std::function<QString()> UpdateFolder;
+  // Whom update packages must be signed by.
+  TYBCPublisherKey PublisherKey;
+};
+
+}  // namespace ybc
