@@ -12,21 +12,20 @@ namespace ybc::monitor {
 
 namespace {
 
-std::optional<uint64_t> ReadNumber(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::string text;
-  if (!(in >> text)) return std::nullopt;
-  uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::string ReadWord(const std::filesystem::path& file) {
   std::ifstream in(file);
   std::string text;
   in >> text;
   return text;
+}
+
+// An empty or unreadable file fails the conversion too.
+std::optional<uint64_t> ReadNumber(const std::filesystem::path& file) {
+  const std::string text = ReadWord(file);
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 int TypeRank(const std::string& type) {

@@ -165,17 +165,19 @@ void TYBCOfficeDB::TimerTick() {
       RemindWindowExists()) {
     return;
   }
-  if (FContext.Clock->Now() >= NextRestTime()) StartRest(false);
+  if (SecondsUntilRest() <= 0) StartRest(false);
 }
 
-double TYBCOfficeDB::NextRestTime() const {
+int64_t TYBCOfficeDB::SecondsUntilRest() const {
   const uint32_t now = FContext.Ticks->Now();
-  const double wallClock = FContext.Clock->Now();
   const int64_t interval = int64_t(FRestInterval) * 60;
   const uint32_t elapsed = Span(FRestDueBase, now);
-  if (Negative(elapsed)) return office::AddSeconds(wallClock, int64_t(Span(now, FRestDueBase) / 1000) + interval);
-  return office::AddSeconds(wallClock, interval - int64_t(elapsed / 1000));
+  // A postponement can put the base ahead of now.
+  if (Negative(elapsed)) return interval + int64_t(Span(now, FRestDueBase) / 1000);
+  return interval - int64_t(elapsed / 1000);
 }
+
+double TYBCOfficeDB::NextRestTime() const { return office::AddSeconds(FContext.Clock->Now(), SecondsUntilRest()); }
 
 uint32_t TYBCOfficeDB::WorkSeconds() const { return Span(FWorkStartTick, FContext.Ticks->Now()) / 1000; }
 

@@ -60,6 +60,8 @@ class TYBCOfficeDB final : public QObject {
   void FlushStatistics(bool final);
   void StartRest(bool immediate);
   double NextRestTime() const;
+  // Whole seconds of work left before the next rest is due; zero or less when it is due.
+  int64_t SecondsUntilRest() const;
   uint32_t WorkSeconds() const;
   bool CanPostpone() const;
   bool Postpone(uint16_t seconds);

@@ -130,9 +130,10 @@ CHECK = (("normal", ""), ("hover", "Hover"), ("checked", "Checked"), ("checked_h
          ("disabled", "Disabled"), ("checked_disabled", "CheckedDisabled"))
 
 
-def add_button(skin, win, element, prefix, caption, style, width, height, left, top, icon=None, size=14):
-    values = skin.states(prefix, BUTTON, width, height,
-                         lambda c, s: w.button(c, caption, style, s, size=size, icon=icon))
+def add_button(skin, win, element, prefix, caption, style, width, height, left, top, icon=None, size=14, margin=0):
+    """A button of width visible columns and margin transparent columns right of it."""
+    values = skin.states(prefix, BUTTON, width + margin, height,
+                         lambda c, s: w.button(c, caption, style, s, size=size, icon=icon, width=width))
     skin.element(win, element, values, left, top)
 
 
@@ -394,7 +395,9 @@ def rest_form(skin):
 
     skin.element(win, "Countdown", [skin.picture("RestCountdown", 300, 100, countdown)], 0, 0,
                  comment="above the big count, centred by the window")
-    add_button(skin, win, "StopRest", "RestStopRest", "结束休息", "glass_light", 116, 38, -140, 24)
+    # The window lines up the one-minute count against the picture's whole width, so the picture
+    # reaches the right edge and its last 24 columns stay clear.
+    add_button(skin, win, "StopRest", "RestStopRest", "结束休息", "glass_light", 116, 38, -140, 24, margin=24)
     skin.element(win, "RestStop", [skin.picture("RestStopIcon", 24, 24, rest_stop)], 0, 31,
                  comment="before the one-minute count left of \"StopRest\"; the window sets its Left")
     skin.element(win, "RestTime", [skin.picture("RestTimePanel", 200, 30, rest_time)], 0, 0,
@@ -410,11 +413,12 @@ def rest_form(skin):
     exercises = [item for item in win.items if item[1] in ("RestExEye", "RestExNeck", "RestExHand")]
     count_left, count_top = (ww - 300) // 2, wh // 2 - 100 - 8
     label_width = 104
-    stop_left = ww - 116 - label_width - 24 - 16
+    stop_width = 140
+    stop_left = ww - stop_width - label_width - 24 - 16
     win.items = [("picture", "RestCountdown", count_left, count_top),
                  ("composed", count_left, wh // 2, review_text(0, 64, "04:59", 64, "#436E80", False, font="DSEG7 Classic")),
                  ("picture", "RestStopRestDisabled", -140, 24), ("picture", "RestStopIcon", stop_left, 31),
-                 ("composed", ww - 116 - label_width - 8, 29, review_text(0, 24, "00:45", 24, "#5D5E5E", False,
+                 ("composed", ww - stop_width - label_width - 8, 29, review_text(0, 24, "00:45", 24, "#5D5E5E", False,
                                                                            font="DSEG7 Classic"))] + exercises
     exercise = Window("TYBCOfficeRestForm.exercise", ww, wh, dark=True)
     mirror_w = ww * 3 // 4

@@ -188,10 +188,13 @@ ICONS = {"eye": icon_eye, "neck": icon_neck, "hand": icon_hand, "speaker": icon_
 
 # Controls ----------------------------------------------------------------------------
 
-def button(c, caption, style, state, size=14, icon=None, radius=None, bold=False):
-    """A pill button filling the canvas, its lowest two rows kept for the drop shadow."""
+def button(c, caption, style, state, size=14, icon=None, radius=None, bold=False, width=None):
+    """A pill button filling the canvas, its lowest two rows kept for the drop shadow.
+
+    With width the button fills only that many columns from the left; the rest stays transparent.
+    """
     top, bottom, border, ink = BUTTON_STYLES[style][state]
-    w, h = c.width, c.height
+    w, h = width or c.width, c.height
     bw, bh = w - 2, h - 3
     r = bh / 2 if radius is None else radius
     dark = style in ("glass", "glass_light")

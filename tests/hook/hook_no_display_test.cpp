@@ -2,27 +2,16 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "hook_library.h"
+#include "library_file.h"
 #include "tick_source.h"
-#include "version_record.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return output;
-  std::array<char, 256> buffer{};
-  while (fgets(buffer.data(), int(buffer.size()), pipe.get()) != nullptr) output += buffer.data();
-  return output;
-}
 
 size_t CountOf(const std::string& text, const std::string& part) {
   size_t count = 0;
@@ -31,15 +20,11 @@ size_t CountOf(const std::string& text, const std::string& part) {
 }
 
 TEST(HookLibrary, ExportsExactlyItsTwoFunctions) {
-  EXPECT_EQ(RunCommand("nm -D --defined-only '" YBC_HOOK_FILE "' | awk '{print $3}' | sort"),
-            "YBCGetHookInfo\nYBCProhibitHotkey\n");
+  EXPECT_EQ(ybc::test::ExportedNames(YBC_HOOK_FILE), "YBCGetHookInfo\nYBCProhibitHotkey\n");
 }
 
 TEST(HookLibrary, CarriesTheVersionRecord) {
-  const auto version = platform::ReadFileVersion(QStringLiteral(YBC_HOOK_FILE));
-  ASSERT_TRUE(version);
-  EXPECT_EQ(QStringLiteral("%1.%2.%3.%4").arg((*version)[0]).arg((*version)[1]).arg((*version)[2]).arg((*version)[3]),
-            QStringLiteral(YBC_VERSION));
+  EXPECT_EQ(ybc::test::VersionTextOf(QStringLiteral(YBC_HOOK_FILE)), QStringLiteral(YBC_VERSION));
 }
 
 TEST(HookLibrary, WithoutDisplayCountsNothingAndTheUserIsPresent) {

@@ -3,26 +3,15 @@
 
 #include <dlfcn.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
+#include "library_file.h"
 #include "monitor_common.h"
-#include "version_record.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return output;
-  std::array<char, 256> buffer{};
-  while (fgets(buffer.data(), int(buffer.size()), pipe.get()) != nullptr) output += buffer.data();
-  return output;
-}
 
 std::string MonitorFile() {
   const char* tmp = std::getenv("TMPDIR");
@@ -69,15 +58,12 @@ class MonitorLibrary : public ::testing::Test {
 };
 
 TEST_F(MonitorLibrary, ExportsExactlyItsThreeFunctions) {
-  EXPECT_EQ(RunCommand("nm -D --defined-only '" YBC_MONITOR_FILE_LIBRARY "' | awk '{print $3}' | sort"),
+  EXPECT_EQ(ybc::test::ExportedNames(YBC_MONITOR_FILE_LIBRARY),
             "YBCGetMonitorBrightness\nYBCGetMonitorCapabilities\nYBCSetMonitorBrightness\n");
 }
 
 TEST_F(MonitorLibrary, CarriesTheVersionRecord) {
-  const auto version = platform::ReadFileVersion(QStringLiteral(YBC_MONITOR_FILE_LIBRARY));
-  ASSERT_TRUE(version);
-  EXPECT_EQ(QStringLiteral("%1.%2.%3.%4").arg((*version)[0]).arg((*version)[1]).arg((*version)[2]).arg((*version)[3]),
-            QStringLiteral(YBC_VERSION));
+  EXPECT_EQ(ybc::test::VersionTextOf(QStringLiteral(YBC_MONITOR_FILE_LIBRARY)), QStringLiteral(YBC_VERSION));
 }
 
 TEST_F(MonitorLibrary, NoFileMeansNoCapability) {

@@ -326,6 +326,19 @@ TEST_F(SkinPackage, ElementsLieOnTheirBackdrops) {
   }
 }
 
+// The rest screen places the one-minute count and its icon left of "StopRest" by the button's
+// picture width, counted from the window's right edge: every state of the picture must end there.
+TEST_F(SkinPackage, RestScreenStopButtonEndsAtTheRightEdge) {
+  const QString stop = QStringLiteral("TYBCOfficeRestForm.StopRest");
+  const int left = Int(stop, "left");
+  ASSERT_LT(left, 0);
+  for (const char* key : {"image", "image2", "image3", "image4"}) {
+    const QImage picture = Picture(stop, key);
+    ASSERT_FALSE(picture.isNull()) << key;
+    EXPECT_EQ(picture.width(), -left) << key;
+  }
+}
+
 // Bars draw their tiles from (PosLeft, PosTop): the tiles must be as tall as the fill area and the
 // fill area must lie inside the bar picture.
 TEST_F(SkinPackage, BarFillAreasFitTheirPictures) {
