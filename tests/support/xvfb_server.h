@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,7 +63,8 @@ class ChildProcess {
   pid_t FPid;
 };
 
-// Xvfb on a display number it picks itself (-displayfd), ready when Start returns.
+// Xvfb on a display number it picks itself (-displayfd), ready when Start returns. It never
+// resets: a server resets when its last client goes, and a client connecting meanwhile fails.
 class XvfbServer {
  public:
   // Empty when Xvfb is not installed or did not come up within ten seconds.
@@ -69,7 +72,8 @@ class XvfbServer {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
     auto server = ChildProcess::Start(
-        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {}, fds[1]);
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"},
+        {}, fds[1]);
     close(fds[1]);
     std::string number;
     if (server) {
@@ -78,13 +82,30 @@ class XvfbServer {
       while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     }
     close(fds[0]);
-    if (!server || number.empty()) return std::nullopt;
+    if (!server || number.empty() || !AcceptsConnections(number)) return std::nullopt;
     return XvfbServer(std::move(*server), ":" + number);
   }
 
   const std::string& Display() const { return FDisplay; }
 
  private:
+  // The display number is announced as the server comes up; under load a client connecting
+  // at once was seen to fail, so wait (bounded) until its socket takes a connection.
+  static bool AcceptsConnections(const std::string& number) {
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+      const bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+      if (fd >= 0) close(fd);
+      if (connected) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+
   XvfbServer(ChildProcess process, std::string display) : FProcess(std::move(process)), FDisplay(std::move(display)) {}
   ChildProcess FProcess;
   std::string FDisplay;
