@@ -9,16 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "core_application.h"
+
 namespace {
 
 class SyncHelperTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
 
   // Pumps the loop until done holds (bounded, so a broken relay fails instead of hanging).
   template <class Pred>
@@ -94,10 +91,7 @@ TEST_F(SyncHelperTest, CallFromMainThreadRunsAtOnce) {
 namespace {
 
 TEST(SyncHelperLifetime, CallersFailInsteadOfHangingOnceTheRelayIsGone) {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+  ybc::test::EnsureCoreApplication();
   auto relay = std::make_unique<TYBCSyncHelper>();
   std::atomic<bool> failed{false};
   bool ran = false;

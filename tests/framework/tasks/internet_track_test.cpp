@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/sync_helper.h"
+#include "core_application.h"
 #include "tasks/internet.h"
 #include "test_callback.h"
 
@@ -49,12 +50,7 @@ class ListeningPort {
 
 class InternetTrackTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
 
   InternetTrackTest()
       : FInternet(ybc::MakeObject<TYBCInternet, IYBCInternet>(

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/sync_helper.h"
+#include "core_application.h"
 #include "ybc_framework.h"
 #include "ybc_ptr.h"
 
@@ -21,10 +22,7 @@ namespace ybc::test {
 
 // The relay lives on the test's main thread, which pumps its loop while waiting.
 inline void EnsureMainLoop() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+  ybc::test::EnsureCoreApplication();
   static TYBCSyncHelper relay;
 }
 

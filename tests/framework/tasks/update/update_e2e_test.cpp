@@ -14,6 +14,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core_application.h"
 #include "http_test_server.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
@@ -72,12 +73,7 @@ QByteArray ReadFile(const QString& path) {
 
 class UpdateEndToEndTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
 
   void SetUp() override {
     FServer.Server().set_mount_point("/", FServerRoot.path().toStdString());
