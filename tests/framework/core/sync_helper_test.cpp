@@ -13,19 +13,11 @@
 
 namespace {
 
+using ybc::test::PumpUntil;
+
 class SyncHelperTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
-
-  // Pumps the loop until done holds (bounded, so a broken relay fails instead of hanging).
-  template <class Pred>
-  static bool PumpUntil(Pred done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
 
   TYBCSyncHelper FRelay;
 };

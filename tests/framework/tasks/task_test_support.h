@@ -26,21 +26,6 @@ inline void EnsureMainLoop() {
   static TYBCSyncHelper relay;
 }
 
-// Pumps the loop until done holds or limit has passed; gives done's last value.
-template <class Pred>
-bool PumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
-
-inline void PumpFor(std::chrono::milliseconds span) {
-  PumpUntil([] { return false; }, span);
-}
-
 inline bool IsArmed(IYBCScheduleTask& task) {
   YBCBool armed = YBC_FALSE;
   ybc::Check(task.GetArmed(&armed));

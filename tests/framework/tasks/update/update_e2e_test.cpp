@@ -24,6 +24,7 @@ namespace {
 
 using ybc::BStr;
 using ybc::ComPtr;
+using ybc::test::PumpUntil;
 
 template <class I>
 ComPtr<I> Query(int32_t kind) {
@@ -55,16 +56,6 @@ class UpdateCallback final : public TYBCInterfacedObject<IYBCCallback> {
   ComPtr<IYBCData> FData;
   std::atomic<int> FCount{0};
 };
-
-template <class Pred>
-bool PumpUntil(Pred done, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
