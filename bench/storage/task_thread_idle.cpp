@@ -2,8 +2,6 @@
 // task_thread_idle [seconds]. Counts the context switches of every thread of the process
 // while the main thread sleeps, once for a task with the timing extension and once for one
 // without it (polled every 10 ms); then measures how late a 100 ms repeating task fires.
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "core/task_timing.h"
+#include "idle_wake_ups.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 #include "ybc_ptr.h"
@@ -60,31 +59,14 @@ class RepeatTask final : public Base {
 using TimedTask = RepeatTask<TYBCInterfacedObject<IYBCScheduleTask, ybc::ITaskTiming>>;
 using PlainTask = RepeatTask<TYBCInterfacedObject<IYBCScheduleTask>>;
 
-// Context switches of every thread of this process so far.
-long long ContextSwitches() {
-  long long total = 0;
-  for (const QString& thread : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(thread));
-    if (!status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:")) {
-        total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-      }
-    }
-  }
-  return total;
-}
-
 template <class Task>
 double WakeUpsPerSecond(IYBCManager* manager, int seconds) {
   auto task = ybc::MakeObject<Task, Task>(std::chrono::hours(24));
   manager->AddTask(task.Get());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const long long before = ContextSwitches();
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const long long after = ContextSwitches();
+  const double wakeUps = ybc::bench::WakeUpsPerSecondWhileSleeping(seconds);
   manager->RemoveTask(task.Get());
-  return double(after - before - 1) / seconds;  // less the main thread's own sleep
+  return wakeUps;
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 // Loads the framework, registers one repeating task due in 24 hours and counts how often the
 // process's threads are scheduled while it idles: bench_idle_wakeups [seconds, default 30].
-#include <dirent.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 #include <thread>
 
+#include "idle_wake_ups.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 #include "ybc_ptr.h"
@@ -32,23 +29,6 @@ class Callback final : public TYBCInterfacedObject<IYBCCallback> {
   ybc::ComPtr<IYBCData> FData;
 };
 
-// Voluntary and involuntary context switches of every thread of this process.
-long long ContextSwitches() {
-  long long total = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream status(std::string("/proc/self/task/") + entry->d_name + "/status");
-    std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-        total += std::atoll(line.substr(line.find(':') + 1).c_str());
-  }
-  closedir(tasks);
-  return total;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,11 +49,8 @@ int main(int argc, char** argv) {
   }
 
   std::this_thread::sleep_for(std::chrono::seconds(1));  // let the start settle
-  const long long before = ContextSwitches();
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const long long after = ContextSwitches();
-  std::printf("idle wake-ups: %lld in %d s = %.2f per second (one 24-hour repeating task)\n", after - before, seconds,
-              double(after - before) / seconds);
+  std::printf("idle wake-ups per second over %d s, one 24-hour repeating task: %.2f\n", seconds,
+              ybc::bench::WakeUpsPerSecondWhileSleeping(seconds));
   ybc::Check(manager->RemoveTask(task.Get()));
   return 0;
 }

@@ -3,7 +3,7 @@
 #include "date_time.h"
 #include "parameters.h"
 
-using ybc::Out;
+using ybc::ClearOut;
 
 TYBCClock::TYBCClock(const platform::ITickSource& ticks)
     : FTicks(ticks), FBaseTime(ybc::LocalNow()), FBaseTick(ticks.Now()) {}
@@ -22,9 +22,9 @@ void TYBCClock::Rebase(int64_t moment) {
 YBCResult TYBCClock::GetDate(uint16_t* year, uint16_t* month, uint16_t* day) {
   return ybc::Guard([&] {
     const ybc::DateTimeParts now = ybc::MillisecondsToParts(Reading());
-    Out(year) = now.Year;
-    Out(month) = now.Month;
-    Out(day) = now.Day;
+    ClearOut(year) = now.Year;
+    ClearOut(month) = now.Month;
+    ClearOut(day) = now.Day;
   });
 }
 
@@ -32,23 +32,23 @@ YBCResult TYBCClock::GetDateTime(uint16_t* year, uint16_t* month, uint16_t* day,
                                  uint16_t* second, uint16_t* millisecond) {
   return ybc::Guard([&] {
     const ybc::DateTimeParts now = ybc::MillisecondsToParts(Reading());
-    Out(year) = now.Year;
-    Out(month) = now.Month;
-    Out(day) = now.Day;
-    Out(hour) = now.Hour;
-    Out(minute) = now.Minute;
-    Out(second) = now.Second;
-    Out(millisecond) = now.Millisecond;
+    ClearOut(year) = now.Year;
+    ClearOut(month) = now.Month;
+    ClearOut(day) = now.Day;
+    ClearOut(hour) = now.Hour;
+    ClearOut(minute) = now.Minute;
+    ClearOut(second) = now.Second;
+    ClearOut(millisecond) = now.Millisecond;
   });
 }
 
 YBCResult TYBCClock::GetTime(uint16_t* hour, uint16_t* minute, uint16_t* second, uint16_t* millisecond) {
   return ybc::Guard([&] {
     const ybc::DateTimeParts now = ybc::MillisecondsToParts(Reading());
-    Out(hour) = now.Hour;
-    Out(minute) = now.Minute;
-    Out(second) = now.Second;
-    Out(millisecond) = now.Millisecond;
+    ClearOut(hour) = now.Hour;
+    ClearOut(minute) = now.Minute;
+    ClearOut(second) = now.Second;
+    ClearOut(millisecond) = now.Millisecond;
   });
 }
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/out_param.h"
+#include "core/parameters.h"
 #include "core/text.h"
 
 namespace ybc {
@@ -161,27 +161,45 @@ YBCResult TYBCManager::OpenAppDatabase(IYBCDatabase** database) {
 }
 
 YBCResult TYBCManager::GetCacheFolder(YBCBStr* path) {
-  return Guard([&] { ClearOut(path) = ToBStr(CacheFolder()); });
+  return Guard([&] {
+    ClearOut(path);
+    *path = ToBStr(CacheFolder());
+  });
 }
 
 YBCResult TYBCManager::GetAppFolder(YBCBStr* path) {
-  return Guard([&] { ClearOut(path) = ToBStr(AppFolder()); });
+  return Guard([&] {
+    ClearOut(path);
+    *path = ToBStr(AppFolder());
+  });
 }
 
 YBCResult TYBCManager::GetDataFolder(YBCBStr* path) {
-  return Guard([&] { ClearOut(path) = ToBStr(DataFolder()); });
+  return Guard([&] {
+    ClearOut(path);
+    *path = ToBStr(DataFolder());
+  });
 }
 
 YBCResult TYBCManager::GetUpdateFolder(YBCBStr* path) {
-  return Guard([&] { ClearOut(path) = ToBStr(UpdateFolder()); });
+  return Guard([&] {
+    ClearOut(path);
+    *path = ToBStr(UpdateFolder());
+  });
 }
 
 YBCResult TYBCManager::GetSharedDataFolder(YBCBStr* path) {
-  return Guard([&] { ClearOut(path) = ToBStr(SharedDataFolder()); });
+  return Guard([&] {
+    ClearOut(path);
+    *path = ToBStr(SharedDataFolder());
+  });
 }
 
 YBCResult TYBCManager::GetBaseFolder(YBCBStr* path) {
-  return Guard([&] { ClearOut(path) = ToBStr(BaseFolder()); });
+  return Guard([&] {
+    ClearOut(path);
+    *path = ToBStr(BaseFolder());
+  });
 }
 
 YBCResult TYBCManager::CreateTask(IYBCCallback* callback, IYBCScheduleTask** task) {

@@ -6,10 +6,12 @@
 
 namespace ybc {
 
-// An out parameter's slot.
+// An out parameter, cleared on entry so a failing call leaves nothing behind. Clear it in a
+// statement of its own before work that can throw: in `ClearOut(p) = Make()` Make runs first.
 template <class T>
-T& Out(T* parameter) {
+T& ClearOut(T* parameter) {
   if (parameter == nullptr) throw std::invalid_argument("missing out parameter");
+  *parameter = T{};
   return *parameter;
 }
 

@@ -17,7 +17,7 @@
 #include "window_activation.h"
 #include "ybc_ptr.h"
 
-using ybc::Out;
+using ybc::ClearOut;
 
 namespace {
 
@@ -67,14 +67,14 @@ YBCResult TYBCUtils::CreateRegionFromBitmap(const YBCBitmap* bitmap, YBCColor co
   // The bitmap states its own depth, so a 24-bit one is widened as it is read and the
   // is32Bit argument has nothing left to decide.
   return ybc::Guard([&] {
-    Out(region) = nullptr;
+    ClearOut(region);
     *region = ybc::CreateRegionFromBitmap(ybc::Required(bitmap), color, YBCToBool(inside));
   });
 }
 
 YBCResult TYBCUtils::DeleteFolder(YBCBStr path, YBCBool* ok) {
   return ybc::Guard([&] {
-    Out(ok) = YBC_FALSE;
+    ClearOut(ok);
     *ok = YBCFromBool(DeleteTree(ybc::FromBStr(path)));
   });
 }
@@ -83,7 +83,7 @@ YBCResult TYBCUtils::DeleteFolder(YBCBStr path, YBCBool* ok) {
 // deleted, so removing it is the whole work.
 YBCResult TYBCUtils::RemoveFile(YBCBStr path, YBCBool* ok) {
   return ybc::Guard([&] {
-    Out(ok) = YBC_FALSE;
+    ClearOut(ok);
     const QString file = ybc::FromBStr(path);
     *ok = YBCFromBool(!file.isEmpty() && QFile::remove(file));
   });
@@ -91,7 +91,7 @@ YBCResult TYBCUtils::RemoveFile(YBCBStr path, YBCBool* ok) {
 
 YBCResult TYBCUtils::GetApplicationFile(YBCBStr* path) {
   return ybc::Guard([&] {
-    Out(path) = nullptr;
+    ClearOut(path);
     *path = ybc::ToBStr(platform::ApplicationFile());
   });
 }
@@ -99,57 +99,58 @@ YBCResult TYBCUtils::GetApplicationFile(YBCBStr* path) {
 YBCResult TYBCUtils::GetFileVersion(YBCBStr file, uint16_t* major, uint16_t* minor, uint16_t* release, uint16_t* build,
                                     YBCBool* ok) {
   return ybc::Guard([&] {
-    Out(ok) = YBC_FALSE;
+    ClearOut(ok);
     const auto version = platform::ReadFileVersion(ybc::FromBStr(file));
     if (!version) return;
-    Out(major) = (*version)[0];
-    Out(minor) = (*version)[1];
-    Out(release) = (*version)[2];
-    Out(build) = (*version)[3];
+    // The caller's numbers stay as they were unless the whole record was read.
+    ybc::Required(major) = (*version)[0];
+    ybc::Required(minor) = (*version)[1];
+    ybc::Required(release) = (*version)[2];
+    ybc::Required(build) = (*version)[3];
     *ok = YBC_TRUE;
   });
 }
 
 // There is no system browser whose version could be asked for here.
 YBCResult TYBCUtils::GetIEVersion(uint16_t* major) {
-  return ybc::Guard([&] { Out(major) = 0; });
+  return ybc::Guard([&] { ClearOut(major); });
 }
 
 YBCResult TYBCUtils::GetDocumentsFolder(YBCBStr* path) {
   return ybc::Guard([&] {
-    Out(path) = nullptr;
+    ClearOut(path);
     *path = ybc::ToBStr(platform::DocumentsFolder());
   });
 }
 
 YBCResult TYBCUtils::GetSystemFolder(YBCBStr* path) {
   return ybc::Guard([&] {
-    Out(path) = nullptr;
+    ClearOut(path);
     *path = ybc::ToBStr(platform::SystemFolder());
   });
 }
 
 YBCResult TYBCUtils::GetTempFolder(YBCBStr* path) {
   return ybc::Guard([&] {
-    Out(path) = nullptr;
+    ClearOut(path);
     *path = ybc::ToBStr(platform::TempFolder());
   });
 }
 
 YBCResult TYBCUtils::GetTickDiff(uint32_t start, uint32_t end, uint32_t* elapsed) {
-  return ybc::Guard([&] { Out(elapsed) = platform::TickDiff(start, end); });
+  return ybc::Guard([&] { ClearOut(elapsed) = platform::TickDiff(start, end); });
 }
 
 YBCResult TYBCUtils::GetWindowsFolder(YBCBStr* path) {
   return ybc::Guard([&] {
-    Out(path) = nullptr;
+    ClearOut(path);
     *path = ybc::ToBStr(platform::WindowsFolder());
   });
 }
 
 YBCResult TYBCUtils::GetTextMD5(YBCBStr text, int32_t encoding, YBCBStr* digest) {
   return ybc::Guard([&] {
-    Out(digest) = nullptr;
+    ClearOut(digest);
     const QString value = ybc::FromBStr(text);
     QByteArray bytes;
     if (encoding == kEncodingAnsi) {
@@ -172,7 +173,7 @@ YBCResult TYBCUtils::GetTextMD5(YBCBStr text, int32_t encoding, YBCBStr* digest)
 
 YBCResult TYBCUtils::GetStreamMD5(IStream* stream, YBCBStr* digest) {
   return ybc::Guard([&] {
-    Out(digest) = nullptr;
+    ClearOut(digest);
     IStream& source = ybc::Required(stream);
     uint64_t position = 0;
     ybc::Check(source.Seek(0, YBC_STREAM_SEEK_CUR, &position));
@@ -196,25 +197,28 @@ YBCResult TYBCUtils::GetStreamMD5(IStream* stream, YBCBStr* digest) {
 
 YBCResult TYBCUtils::ActivateWindow(YBCHandle window, YBCBool* ok) {
   return ybc::Guard([&] {
-    Out(ok) = YBC_FALSE;
+    ClearOut(ok);
     *ok = YBCFromBool(platform::ActivateWindow(window));
   });
 }
 
 YBCResult TYBCUtils::GetParamValue(YBCBStr text, YBCBStr name, YBCBStr* value) {
   return ybc::Guard([&] {
-    Out(value) = nullptr;
+    ClearOut(value);
     *value = ToBStr(ybc::ParamValue(YBCStrView(text), YBCStrView(name)));
   });
 }
 
 YBCResult TYBCUtils::GetFieldCount(YBCBStr text, YBCBStr separator, int32_t* count) {
-  return ybc::Guard([&] { Out(count) = ybc::TextFieldCount(YBCStrView(text), YBCStrView(separator)); });
+  return ybc::Guard([&] {
+    ClearOut(count);
+    *count = ybc::TextFieldCount(YBCStrView(text), YBCStrView(separator));
+  });
 }
 
 YBCResult TYBCUtils::GetField(YBCBStr text, YBCBStr separator, int32_t index, YBCBStr* field) {
   return ybc::Guard([&] {
-    Out(field) = nullptr;
+    ClearOut(field);
     *field = ToBStr(ybc::TextField(YBCStrView(text), YBCStrView(separator), index));
   });
 }

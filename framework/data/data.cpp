@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/parameters.h"
 #include "core/text.h"
 #include "data/data_json.h"
 #include "data/data_list_text.h"
@@ -12,14 +13,6 @@ namespace {
 
 // Answered only by TYBCData: lets the framework recognise its own objects behind an interface.
 constexpr YBCGuid kOwnDataIid{0x7A0C51E2, 0x3B64, 0x4F1D, {0x9E, 0x22, 0x5D, 0x81, 0x0C, 0x47, 0xB3, 0x6A}};
-
-// Out parameters are cleared on entry; a missing one is a caller error.
-template <class T>
-T& Cleared(T* out, T empty) {
-  if (out == nullptr) throw std::invalid_argument("missing out parameter");
-  *out = empty;
-  return *out;
-}
 
 QStringView View(const char16_t* text) { return QStringView(text, qsizetype(YBCSysStringLen(text))); }
 
@@ -92,7 +85,7 @@ YBCResult TYBCData::GetBoolean(YBCBStr name, YBCBool* value) { return GetBoolean
 
 YBCResult TYBCData::GetBooleanAt(int32_t index, YBCBool* value) {
   return ybc::Guard([&] {
-    Cleared(value, YBC_FALSE);
+    ybc::ClearOut(value);
     if (const auto* element = ElementAt(index)) *value = YBCFromBool(element->AsBoolean());
   });
 }
@@ -111,7 +104,7 @@ YBCResult TYBCData::GetFloat(YBCBStr name, double* value) { return GetFloatAt(In
 
 YBCResult TYBCData::GetFloatAt(int32_t index, double* value) {
   return ybc::Guard([&] {
-    Cleared(value, 0.0);
+    ybc::ClearOut(value);
     if (const auto* element = ElementAt(index)) *value = element->AsFloat();
   });
 }
@@ -130,7 +123,7 @@ YBCResult TYBCData::GetInt64(YBCBStr name, int64_t* value) { return GetInt64At(I
 
 YBCResult TYBCData::GetInt64At(int32_t index, int64_t* value) {
   return ybc::Guard([&] {
-    Cleared(value, int64_t(0));
+    ybc::ClearOut(value);
     if (const auto* element = ElementAt(index)) *value = element->AsInt64();
   });
 }
@@ -151,7 +144,7 @@ YBCResult TYBCData::GetData(YBCBStr name, IYBCData** value) { return GetDataAt(I
 
 YBCResult TYBCData::GetDataAt(int32_t index, IYBCData** value) {
   return ybc::Guard([&] {
-    Cleared(value, static_cast<IYBCData*>(nullptr));
+    ybc::ClearOut(value);
     const auto* element = ElementAt(index);
     if (IYBCInterface* held = element ? element->HeldInterface() : nullptr) {
       ybc::Check(held->QueryInterface(ybc::IID<IYBCData>, reinterpret_cast<void**>(value)));
@@ -173,7 +166,7 @@ YBCResult TYBCData::GetStream(YBCBStr name, IStream** value) { return GetStreamA
 
 YBCResult TYBCData::GetStreamAt(int32_t index, IStream** value) {
   return ybc::Guard([&] {
-    Cleared(value, static_cast<IStream*>(nullptr));
+    ybc::ClearOut(value);
     const auto* element = ElementAt(index);
     if (IYBCInterface* held = element ? element->HeldInterface() : nullptr) {
       ybc::Check(held->QueryInterface(ybc::IID<IStream>, reinterpret_cast<void**>(value)));
@@ -197,7 +190,7 @@ YBCResult TYBCData::GetString(YBCBStr name, YBCBStr* value) { return GetStringAt
 
 YBCResult TYBCData::GetStringAt(int32_t index, YBCBStr* value) {
   return ybc::Guard([&] {
-    Cleared(value, YBCBStr(nullptr));
+    ybc::ClearOut(value);
     const auto* element = ElementAt(index);
     if (element == nullptr) return;
     if (element->ValueType() == YBC_VALUE_STRING)
@@ -306,7 +299,7 @@ void TYBCData::Load(QStringView text) {
 
 YBCResult TYBCData::GetText(YBCBStr* text) {
   return ybc::Guard([&] {
-    Cleared(text, YBCBStr(nullptr));
+    ybc::ClearOut(text);
     const QString formatted = FormattedText();
     const bool compact = FFormat == YBC_FORMAT_JSON || FFormat == YBC_FORMAT_XML;
     *text = ybc::ToBStr(compact ? Compact(formatted) : formatted);
@@ -319,7 +312,7 @@ YBCResult TYBCData::SetText(YBCBStr text) {
 
 YBCResult TYBCData::GetFormattedText(YBCBStr* text) {
   return ybc::Guard([&] {
-    Cleared(text, YBCBStr(nullptr));
+    ybc::ClearOut(text);
     *text = ybc::ToBStr(FormattedText());
   });
 }
@@ -332,7 +325,7 @@ YBCResult TYBCData::SetRawText(YBCBStr text) {
 }
 
 YBCResult TYBCData::GetFormat(int32_t* format) {
-  return ybc::Guard([&] { Cleared(format, int32_t(0)) = FFormat; });
+  return ybc::Guard([&] { ybc::ClearOut(format) = FFormat; });
 }
 
 YBCResult TYBCData::SetFormat(int32_t format) {
@@ -361,13 +354,13 @@ YBCResult TYBCData::ClearValues() {
 
 YBCResult TYBCData::GetName(int32_t index, YBCBStr* name) {
   return ybc::Guard([&] {
-    Cleared(name, YBCBStr(nullptr));
+    ybc::ClearOut(name);
     if (ElementAt(index) != nullptr) *name = ybc::ToBStr(FValues[size_t(index)].Name);
   });
 }
 
 YBCResult TYBCData::GetCount(int32_t* count) {
-  return ybc::Guard([&] { Cleared(count, int32_t(0)) = int32_t(FValues.size()); });
+  return ybc::Guard([&] { ybc::ClearOut(count) = int32_t(FValues.size()); });
 }
 
 YBCResult TYBCData::GetValueType(YBCBStr name, int32_t* type) { return GetValueTypeAt(IndexOf(View(name)), type); }
@@ -375,18 +368,18 @@ YBCResult TYBCData::GetValueType(YBCBStr name, int32_t* type) { return GetValueT
 YBCResult TYBCData::GetValueTypeAt(int32_t index, int32_t* type) {
   return ybc::Guard([&] {
     const auto* element = ElementAt(index);
-    Cleared(type, int32_t(YBC_VALUE_STRING)) = element ? element->ValueType() : int32_t(YBC_VALUE_STRING);
+    ybc::ClearOut(type) = element ? element->ValueType() : int32_t(YBC_VALUE_STRING);
   });
 }
 
 // ---- Chains
 
 YBCResult TYBCData::HasNext(YBCBool* value) {
-  return ybc::Guard([&] { Cleared(value, YBC_FALSE) = YBCFromBool(bool(FNext)); });
+  return ybc::Guard([&] { ybc::ClearOut(value) = YBCFromBool(bool(FNext)); });
 }
 
 YBCResult TYBCData::GetNext(IYBCData** next) {
-  return ybc::Guard([&] { Cleared(next, static_cast<IYBCData*>(nullptr)) = ybc::ComPtr<IYBCData>(FNext).Detach(); });
+  return ybc::Guard([&] { ybc::ClearOut(next) = ybc::ComPtr<IYBCData>(FNext).Detach(); });
 }
 
 YBCResult TYBCData::SetNext(IYBCData* next) {

@@ -1,6 +1,6 @@
 #include "custom_config.h"
 
-#include "core/out_param.h"
+#include "core/parameters.h"
 #include "core/text.h"
 
 namespace ybc {

@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "core/out_param.h"
+#include "core/parameters.h"
 #include "core/text.h"
 #include "data/data.h"
 #include "ybc_memory_stream.h"
@@ -216,7 +216,10 @@ YBCResult TYBCSQLiteDatabase::GetLastError(int32_t* code) {
 }
 
 YBCResult TYBCSQLiteDatabase::GetLastErrorText(YBCBStr* text) {
-  return Guard([&] { ClearOut(text) = ToBStr(ErrorText(FLastResult)); });
+  return Guard([&] {
+    ClearOut(text);
+    *text = ToBStr(ErrorText(FLastResult));
+  });
 }
 
 YBCResult TYBCSQLiteDatabase::GetLastInsertRowID(int64_t* rowId) {

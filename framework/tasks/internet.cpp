@@ -1,8 +1,8 @@
 #include "internet.h"
 
 #include <algorithm>
-#include <stdexcept>
 
+#include "core/parameters.h"
 #include "core/text.h"
 #include "internet_check_thread.h"
 #include "web_text.h"
@@ -11,17 +11,11 @@ namespace ybc {
 
 namespace {
 
-template <class T>
-T& Out(T* parameter) {
-  if (parameter == nullptr) throw std::invalid_argument("missing out parameter");
-  return *parameter;
-}
-
 // Clears a text result on entry and fills it from a helper.
 template <class F>
 YBCResult TextResult(YBCBStr* result, F&& make) {
   return Guard([&] {
-    Out(result) = nullptr;
+    ClearOut(result);
     *result = ToBStr(make());
   });
 }
@@ -55,7 +49,7 @@ TYBCInternet::~TYBCInternet() {
 
 YBCResult TYBCInternet::CheckConnection(YBCBStr url, YBCBool* reachable) {
   return Guard([&] {
-    Out(reachable) = YBC_FALSE;
+    ClearOut(reachable);
     const QString address = FromBStr(url);
     {
       std::lock_guard lock(FTracking->Lock);
@@ -91,8 +85,8 @@ YBCResult TYBCInternet::GetCookie(YBCBStr url, YBCBStr name, YBCBStr* cookie) {
 
 YBCResult TYBCInternet::HttpGetText(YBCBStr url, YBCBStr* text, YBCBool* ok) {
   return Guard([&] {
-    Out(text) = nullptr;
-    Out(ok) = YBC_FALSE;
+    ClearOut(text);
+    ClearOut(ok);
     QString body;
     const bool succeeded = FHttp.GetText(FromBStr(url), {kHttpTextLimit, nullptr}, body);
     *text = ToBStr(body);
@@ -102,7 +96,7 @@ YBCResult TYBCInternet::HttpGetText(YBCBStr url, YBCBStr* text, YBCBool* ok) {
 
 YBCResult TYBCInternet::HttpDownload(YBCBStr url, IStream* target, IYBCCallback* progress, YBCBool* ok) {
   return Guard([&] {
-    Out(ok) = YBC_FALSE;
+    ClearOut(ok);
     *ok = YBCFromBool(FHttp.Download(FromBStr(url), target, progress, {kHttpDownloadLimit, nullptr}));
   });
 }
@@ -130,14 +124,14 @@ YBCResult TYBCInternet::UrlEncode(YBCBStr text, YBCBStr* result) {
 
 YBCResult TYBCInternet::SameUrl(YBCBStr a, YBCBStr b, YBCBool* same) {
   return Guard([&] {
-    Out(same) = YBC_FALSE;
+    ClearOut(same);
     *same = YBCFromBool(ybc::SameUrl(FromBStr(a), FromBStr(b)));
   });
 }
 
 YBCResult TYBCInternet::SetCookie(YBCBStr url, YBCBStr data, YBCBStr name, YBCBool* ok) {
   return Guard([&] {
-    Out(ok) = YBC_FALSE;
+    ClearOut(ok);
     *ok = YBCFromBool(FHttp.Cookies().Set(FromBStr(url), FromBStr(data), FromBStr(name)));
   });
 }

@@ -16,12 +16,6 @@ namespace {
 
 const QStringList kInstallerArguments{QStringLiteral("/SILENT"), QStringLiteral("/SP-")};
 
-QString GetText(IYBCData& data, const char16_t* name) {
-  BStr value;
-  Check(data.GetString(BStr(name), value.Out()));
-  return FromBStr(value.Get());
-}
-
 void RemoveFiles(std::initializer_list<QString> files) {
   for (const QString& file : files) QFile::remove(file);
 }
@@ -58,10 +52,10 @@ bool TYBCUpdateInstaller::Apply(const QString& updateFolder) {
   const TYBCVersion running = RunningVersion(utils);
   ComPtr<IYBCData> description = CreateData();
   Check(description->SetText(QBStr(LoadDescriptionText(conf))));
-  if (CompareVersion(utils, GetText(*description, u"version"), running) <= 0) return false;
-  if (CompareVersion(utils, GetText(*description, u"required"), running) >= 0) return false;
-  const QString package = GetText(*description, u"package");
-  const QString execute = GetText(*description, u"execute");
+  if (CompareVersion(utils, DescriptionValue(*description, QStringLiteral("version")), running) <= 0) return false;
+  if (CompareVersion(utils, DescriptionValue(*description, QStringLiteral("required")), running) >= 0) return false;
+  const QString package = DescriptionValue(*description, QStringLiteral("package"));
+  const QString execute = DescriptionValue(*description, QStringLiteral("execute"));
   if (package.isEmpty() || execute.isEmpty()) return false;
 
   // Only a package that the update worker stored in the update folder is opened or deleted.

@@ -43,6 +43,12 @@ int64_t CompareVersion(IYBCUtils& utils, const QString& text, const TYBCVersion&
   return 0;
 }
 
+QString DescriptionValue(IYBCData& data, const QString& key) {
+  BStr value;
+  Check(data.GetString(QBStr(key), value.Out()));
+  return FromBStr(value.Get());
+}
+
 TYBCVersion RunningVersion(IYBCUtils& utils) {
   BStr file;
   Check(utils.GetApplicationFile(file.Out()));

@@ -42,6 +42,9 @@ TYBCVersion RunningVersion(IYBCUtils& utils);
 // neither "." nor "..".
 bool IsPlainFileName(const QString& name);
 
+// The text of a key of a description or index data object; empty when the key is missing.
+QString DescriptionValue(IYBCData& data, const QString& key);
+
 // Reads a description file: a byte-order mark selects UTF-8 or UTF-16, otherwise the text is
 // in the system's code page. Throws when the file cannot be read.
 QString LoadDescriptionText(const QString& file);

@@ -21,12 +21,6 @@ using ybc::QBStr;
 
 namespace {
 
-QString GetText(IYBCData& data, const QString& name) {
-  BStr value;
-  Check(data.GetString(QBStr(name), value.Out()));
-  return ybc::FromBStr(value.Get());
-}
-
 // A download folder of our own in the shared temporary folder, removed with its content.
 class DownloadFolder {
  public:
@@ -71,13 +65,13 @@ void TYBCUpdateThread::Execute() {
   const ybc::TYBCVersion own = OwnVersion();
   if (!Fetch(FUrl)) return Rearm();
   Check(FHolder->SetText(QBStr(FText)));
-  FWork = GetText(*FHolder, QString::number(FAppId));
+  FWork = ybc::DescriptionValue(*FHolder, QString::number(FAppId));
   if (FWork.isEmpty() || !Fetch(FWork)) return Rearm();
   Check(FHolder->SetText(QBStr(FText)));
   Check(FHolder->GetData(BStr(u"update"), FEntry.Out()));
   while (FEntry && !Cancelled()) {
     if (Suitable(*FEntry, own)) {
-      const QString package = GetText(*FEntry, QStringLiteral("package"));
+      const QString package = ybc::DescriptionValue(*FEntry, QStringLiteral("package"));
       FWork = ybc::GetUrlFileName(package);
       if (ybc::IsPlainFileName(FWork) && Store(*FEntry, package, FWork)) return Run();
     }
@@ -93,7 +87,7 @@ ybc::TYBCVersion TYBCUpdateThread::OwnVersion() {
   const QString conf = FUpdateFolder + ybc::kUpdateConfName;
   if (!QFileInfo::exists(conf)) return ybc::RunningVersion(utils);
   Check(FHolder->SetText(QBStr(ybc::LoadDescriptionText(conf))));
-  return ybc::ParseVersion(utils, GetText(*FHolder, QStringLiteral("version")));
+  return ybc::ParseVersion(utils, ybc::DescriptionValue(*FHolder, QStringLiteral("version")));
 }
 
 bool TYBCUpdateThread::Fetch(const QString& url) {
@@ -103,9 +97,9 @@ bool TYBCUpdateThread::Fetch(const QString& url) {
 
 bool TYBCUpdateThread::Suitable(IYBCData& entry, const ybc::TYBCVersion& own) {
   IYBCUtils& utils = *Task().Services().Utils;
-  return ybc::CompareVersion(utils, GetText(entry, QStringLiteral("version")), own) > 0 &&
-         ybc::CompareVersion(utils, GetText(entry, QStringLiteral("required")), own) < 0 &&
-         !GetText(entry, QStringLiteral("package")).isEmpty();
+  return ybc::CompareVersion(utils, ybc::DescriptionValue(entry, QStringLiteral("version")), own) > 0 &&
+         ybc::CompareVersion(utils, ybc::DescriptionValue(entry, QStringLiteral("required")), own) < 0 &&
+         !ybc::DescriptionValue(entry, QStringLiteral("package")).isEmpty();
 }
 
 bool TYBCUpdateThread::Store(IYBCData& entry, const QString& package, const QString& name) {

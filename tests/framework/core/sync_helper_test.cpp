@@ -9,26 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "core_application.h"
+
 namespace {
+
+using ybc::test::PumpUntil;
 
 class SyncHelperTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-  }
-
-  // Pumps the loop until done holds (bounded, so a broken relay fails instead of hanging).
-  template <class Pred>
-  static bool PumpUntil(Pred done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
+  static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
 
   TYBCSyncHelper FRelay;
 };
@@ -94,10 +83,7 @@ TEST_F(SyncHelperTest, CallFromMainThreadRunsAtOnce) {
 namespace {
 
 TEST(SyncHelperLifetime, CallersFailInsteadOfHangingOnceTheRelayIsGone) {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+  ybc::test::EnsureCoreApplication();
   auto relay = std::make_unique<TYBCSyncHelper>();
   std::atomic<bool> failed{false};
   bool ran = false;

@@ -92,6 +92,7 @@ TEST_F(DebuggerTest, DebugAndTraceOutputsAreDiscarded) {
 TEST_F(DebuggerTest, AnUnwritableLogLosesTheRowSilently) {
   YBCBool ok = YBC_FALSE;
   ASSERT_EQ(FMaster->Execute(BStr(u"drop table YBC_LOG"), &ok), YBC_S_OK);
+  ASSERT_EQ(ok, YBC_TRUE);  // otherwise the write below would simply succeed
   EXPECT_EQ(FLog->WriteLog(BStr(u"lost")), YBC_S_OK);
 }
 

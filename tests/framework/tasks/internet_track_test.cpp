@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/sync_helper.h"
+#include "core_application.h"
 #include "tasks/internet.h"
 #include "test_callback.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using ybc::BStr;
+using ybc::test::PumpFor;
+using ybc::test::PumpUntil;
 using ybc::test::TestCallback;
 
 // A TCP port on 127.0.0.1 that accepts connections until it is closed.
@@ -49,12 +52,7 @@ class ListeningPort {
 
 class InternetTrackTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
 
   InternetTrackTest()
       : FInternet(ybc::MakeObject<TYBCInternet, IYBCInternet>(
@@ -63,21 +61,7 @@ class InternetTrackTest : public ::testing::Test {
   // Nothing may be waiting for the main thread when the service goes.
   ~InternetTrackTest() override {
     FInternet->TrackConnection(BStr(u"http://127.0.0.1:1/"), YBC_FALSE, nullptr);
-    Pump(200ms);
-  }
-
-  // Runs the main loop until done holds (bounded).
-  template <class Pred>
-  static bool PumpUntil(Pred done, std::chrono::milliseconds limit = 5s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      std::this_thread::sleep_for(1ms);
-    }
-    return done();
-  }
-  static void Pump(std::chrono::milliseconds span) {
-    PumpUntil([] { return false; }, span);
+    PumpFor(200ms);
   }
 
   bool Check(const std::u16string& url) {
@@ -99,7 +83,7 @@ TEST_F(InternetTrackTest, ReachableAddressIsReportedOnceOnTheMainThreadAndChange
   EXPECT_TRUE(callback->Boolean(u"Status"));
   EXPECT_EQ(callback->String(u"URL"), port.Url());
   EXPECT_EQ(callback->Threads().at(0), std::this_thread::get_id());
-  Pump(300ms);
+  PumpFor(300ms);
   EXPECT_EQ(callback->Count(), 1) << "no further report while it stays reachable";
 
   // The next report waits for the main thread, so until it runs the table still answers
@@ -120,7 +104,7 @@ TEST_F(InternetTrackTest, UnreachableAddressIsNotReportedAtFirst) {
   }
   auto callback = ybc::MakeObject<TestCallback>();
   ASSERT_EQ(FInternet->TrackConnection(BStr(url), YBC_TRUE, callback.Get()), YBC_S_OK);
-  Pump(300ms);
+  PumpFor(300ms);
   EXPECT_EQ(callback->Count(), 0);
   EXPECT_FALSE(Check(url));
 }
@@ -132,7 +116,7 @@ TEST_F(InternetTrackTest, UnwatchedAddressIsNoLongerReported) {
   ASSERT_TRUE(PumpUntil([&] { return callback->Count() == 1; }));
   ASSERT_EQ(FInternet->TrackConnection(BStr(port.Url()), YBC_FALSE, callback.Get()), YBC_S_OK);
   port.Close();
-  Pump(300ms);
+  PumpFor(300ms);
   EXPECT_EQ(callback->Count(), 1);
 }
 
@@ -143,7 +127,7 @@ TEST_F(InternetTrackTest, FailingCallbackEndsTheThreadAndTheNextTrackStartsANewO
   ASSERT_EQ(FInternet->TrackConnection(BStr(port.Url()), YBC_TRUE, failing.Get()), YBC_S_OK);
   ASSERT_TRUE(PumpUntil([&] { return failing->Count() == 1; }));
   // A running thread would report again: the failed report never stored the new status.
-  Pump(300ms);
+  PumpFor(300ms);
   EXPECT_EQ(failing->Count(), 1);
 
   auto callback = ybc::MakeObject<TestCallback>();

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/sync_helper.h"
+#include "core_application.h"
 #include "ybc_framework.h"
 #include "ybc_ptr.h"
 
@@ -21,26 +22,8 @@ namespace ybc::test {
 
 // The relay lives on the test's main thread, which pumps its loop while waiting.
 inline void EnsureMainLoop() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+  ybc::test::EnsureCoreApplication();
   static TYBCSyncHelper relay;
-}
-
-// Pumps the loop until done holds or limit has passed; gives done's last value.
-template <class Pred>
-bool PumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
-
-inline void PumpFor(std::chrono::milliseconds span) {
-  PumpUntil([] { return false; }, span);
 }
 
 inline bool IsArmed(IYBCScheduleTask& task) {

@@ -13,6 +13,7 @@
 
 #include "core/manager.h"
 #include "core/text.h"
+#include "core_application.h"
 #include "ybc_framework.h"
 
 namespace {
@@ -22,12 +23,7 @@ const QString kTitle = QString::fromUtf16(u"伏案宝");
 
 class WindowDirectoryTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
 
   WindowDirectoryTest()
       : FFolder(FDir.path() + QStringLiteral("/windows/")), FRecord(FDir.filePath(QStringLiteral("record"))) {

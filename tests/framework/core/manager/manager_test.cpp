@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "core/text.h"
+#include "core_application.h"
 #include "fakes.h"
 #include "task_double.h"
 
@@ -24,12 +25,7 @@ const QString kProduct = QString::fromUtf16(u"伏案宝");
 class ManagerTest : public ::testing::Test {
  protected:
   // Published windows listen on the event loop's thread.
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
 
   ManagerTest() : FDocuments(FDir.path() + QStringLiteral("/Documents/")) {
     FWindows = platform::WindowDirectoryAt(FDir.path() + QStringLiteral("/windows"));

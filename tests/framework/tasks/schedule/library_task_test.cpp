@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core_application.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 #include "ybc_ptr.h"
@@ -58,12 +59,7 @@ class TimedCallback final : public TYBCInterfacedObject<IYBCCallback> {
 
 class LibraryTaskTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
 
   ComPtr<TimedCallback> Callback(const char16_t* type) {
     auto callback = ybc::MakeObject<TimedCallback, TimedCallback>();

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core_application.h"
 #include "http_test_server.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
@@ -23,6 +24,7 @@ namespace {
 
 using ybc::BStr;
 using ybc::ComPtr;
+using ybc::test::PumpUntil;
 
 template <class I>
 ComPtr<I> Query(int32_t kind) {
@@ -55,16 +57,6 @@ class UpdateCallback final : public TYBCInterfacedObject<IYBCCallback> {
   std::atomic<int> FCount{0};
 };
 
-template <class Pred>
-bool PumpUntil(Pred done, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
-
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -72,12 +64,7 @@ QByteArray ReadFile(const QString& path) {
 
 class UpdateEndToEndTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
 
   void SetUp() override {
     FServer.Server().set_mount_point("/", FServerRoot.path().toStdString());
