@@ -95,8 +95,7 @@ bool TYBCWebPageSaver::Save(IYBCHtmlDocument* document, bool keepLinks, QString 
   FResources = 0;
   FBytes = 0;
 
-  // The document was loaded without running anything, so it needs no switch to an editing
-  // mode and there is nothing to wait for; for the same reason no image appears afterwards.
+  // Loaded without running anything: no editing mode, nothing to wait for, no late images.
   SaveStyleSheets(document);
   SaveImages(document);
   SaveLinks(document);
