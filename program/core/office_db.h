@@ -90,6 +90,7 @@ class TYBCOfficeDB final : public QObject {
   int32_t RestInterval() const { return FRestInterval; }
   bool TestDone() const { return FTestDone; }
   bool DeferOnFullScreen() const { return FDeferOnFullScreen; }
+  bool FullScreen() const { return FFullScreen; }
   bool SoftwareResting() const { return FSoftwareResting; }
   bool NaturalResting() const { return FNaturalResting; }
   const QTimer& Timer() const { return *FTimer; }

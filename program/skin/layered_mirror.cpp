@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QMoveEvent>
-#include <QResizeEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include "skin_form.h"
 #include "skin_image.h"

@@ -75,8 +75,8 @@ void TYBCSkinMainForm::BuildMenus() {
   FSysMenu->setObjectName(QStringLiteral("SysMenu"));
   FSysRestore =
       AddItem(FSysMenu, QStringLiteral("mnuSysRestore"), QStringLiteral("还原(&R)"), QStringLiteral("MenuRestore"));
-  FSysMinimize = AddItem(FSysMenu, QStringLiteral("mnuSysMinimize"), QStringLiteral("最小化(&N)"),
-                         QStringLiteral("MenuMinimize"));
+  FSysMinimize =
+      AddItem(FSysMenu, QStringLiteral("mnuSysMinimize"), QStringLiteral("最小化(&N)"), QStringLiteral("MenuMinimize"));
   AddSeparator(FSysMenu, QStringLiteral("mnuSysSep1"));
   FSysHide = AddItem(FSysMenu, QStringLiteral("mnuSysHide"), QStringLiteral("隐藏到任务栏通知区域(&H)"));
   AddSeparator(FSysMenu, QStringLiteral("mnuSysSep2"));
@@ -132,6 +132,7 @@ void TYBCSkinMainForm::CenterOnDesktop(QSize size) {
 void TYBCSkinMainForm::ShowBalloon(const QString& title, const QString& text, const QString& link, int icon) {
   FBalloonUrl = link;
   FTrayIcon->showMessage(title, text, icon == 1 ? QSystemTrayIcon::Information : QSystemTrayIcon::NoIcon);
+  if (OnBalloonShown) OnBalloonShown(title, text);
 }
 
 void TYBCSkinMainForm::ShowUpgradePrompt() {
@@ -163,15 +164,16 @@ void TYBCSkinMainForm::SysMenuPopup() {
   FSysRestore->setVisible(minimizeBox);
   FSysMinimize->setVisible(minimizeBox);
   FSysMenu->findChild<QAction*>(QStringLiteral("mnuSysSep1"))->setVisible(minimizeBox);
-  QAction* defaultItem = nullptr;
+  // A hidden action reports itself disabled; without the box the items keep their designed
+  // state, in which minimizing is enabled.
+  bool minimizeEnabled = true;
   if (minimizeBox) {
     FSysRestore->setEnabled(isMinimized());
-    FSysMinimize->setEnabled(!FSysRestore->isEnabled());
-    if (FSysRestore->isEnabled()) defaultItem = FSysRestore;
+    minimizeEnabled = !isMinimized();
+    FSysMinimize->setEnabled(minimizeEnabled);
   }
   FSysHide->setEnabled(QApplication::activeModalWidget() == nullptr);
-  if (FSysMinimize->isEnabled()) defaultItem = FSysExit;
-  FSysMenu->setDefaultAction(defaultItem);
+  FSysMenu->setDefaultAction(minimizeEnabled ? FSysExit : FSysRestore);
 }
 
 void TYBCSkinMainForm::PopupSysMenu() { FSysMenu->popup(QCursor::pos()); }

@@ -45,6 +45,8 @@ class TYBCSkinMainForm : public TYBCSkinForm {
   void ShowUpgradePrompt();
   virtual void OpenBalloonLink(const QString& link);
   const QString& BalloonUrl() const { return FBalloonUrl; }
+  // Told of every balloon shown, after it is up; for observers such as tests.
+  std::function<void(const QString& title, const QString& text)> OnBalloonShown;
 
   QSystemTrayIcon* TrayIcon() const { return FTrayIcon; }
   QMenu* TrayMenu() const { return FTrayMenu; }

@@ -88,12 +88,12 @@ void TYBCSkinManager::ApplyGeometry(QWidget* control, const QString& elementName
   ApplyGeometry(control, elementName, adjustFont, QSize(ParentWidth(control), ParentHeight(control)));
 }
 
-void TYBCSkinManager::ApplyGeometry(QWidget* control, const QString& elementName, bool adjustFont,
-                                    QSize parentSize) {
+void TYBCSkinManager::ApplyGeometry(QWidget* control, const QString& elementName, bool adjustFont, QSize parentSize) {
   if (control == nullptr) return;
   const TYBCSkinConfig& config = SkinConfig();
   const QString section = SectionOf(elementName);
-  const int left = FromParentEdge(config.ReadInteger(section, QStringLiteral("Left"), control->x()), parentSize.width());
+  const int left =
+      FromParentEdge(config.ReadInteger(section, QStringLiteral("Left"), control->x()), parentSize.width());
   const int top = FromParentEdge(config.ReadInteger(section, QStringLiteral("Top"), control->y()), parentSize.height());
   const int width = config.ReadInteger(section, QStringLiteral("Width"), control->width());
   const int height = config.ReadInteger(section, QStringLiteral("Height"), control->height());

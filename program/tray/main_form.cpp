@@ -12,9 +12,9 @@
 #include "date_time.h"
 #include "exercise_media.h"
 #include "health_test.h"
+#include "init_page.h"
 #include "main_form_skin_manager.h"
 #include "main_page.h"
-#include "init_page.h"
 #include "monitor_common.h"
 #include "office_mirrors.h"
 #include "rest_windows.h"
@@ -55,7 +55,8 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
   FRegistration = std::make_unique<office::TOfficeControllerRegistration>(*this);
   BuildTrayMenu();
   if (FContext.WatchFullScreen) {
-    FFullScreenWatch = FContext.WatchFullScreen([this](bool fullScreen) { TaskBarNotification(2, fullScreen ? 1 : 0); });
+    FFullScreenWatch =
+        FContext.WatchFullScreen([this](bool fullScreen) { TaskBarNotification(2, fullScreen ? 1 : 0); });
   }
   if (FContext.WatchClockSet) FClockWatch = FContext.WatchClockSet([this] { RestScheduleChanged(false); });
 
@@ -100,7 +101,8 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   FMonitor = monitorMenu->menuAction();
   FMonitor->setObjectName(QStringLiteral("mnuTrayMonitor"));
   menu->insertAction(exit, FMonitor);
-  FMonitorSetting = AddMenuItem(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorSetting"), QStringLiteral("显示器调整"));
+  FMonitorSetting =
+      AddMenuItem(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorSetting"), QStringLiteral("显示器调整"));
   AddMenuSeparator(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorSep1"));
   FDarkroom = AddMenuItem(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorDarkroom"), QStringLiteral("暗房模式"));
   FStandard = AddMenuItem(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorStandard"), QStringLiteral("标准模式"));
@@ -387,9 +389,10 @@ void TYBCOfficeMainForm::InitBrightness() {
 
 void TYBCOfficeMainForm::ShowExerciseBalloonWhenMissing() {
   if (office::FindExerciseMedia(FContext.ProgramFolder).Any()) return;
-  ShowBalloon(kReminderTitle,
-              QStringLiteral("常做保健操有利于防治电脑职业病。\n您还没有安装保健操，点击本气泡访问伏案宝保健操下载主页。"),
-              FContext.HomePage + QStringLiteral("/exercise"), 1);
+  ShowBalloon(
+      kReminderTitle,
+      QStringLiteral("常做保健操有利于防治电脑职业病。\n您还没有安装保健操，点击本气泡访问伏案宝保健操下载主页。"),
+      FContext.HomePage + QStringLiteral("/exercise"), 1);
 }
 
 YBCHandle TYBCOfficeMainForm::CreateRemindPopup() { return office::CreateRemindPopup(); }
