@@ -71,8 +71,8 @@ uint32_t TMutterIdleWatcher::LastInputTick() const { return FState.LastInputTick
 
 bool TMutterIdleWatcher::Subscribe() {
   sd_bus_slot* match = nullptr;
-  if (sd_bus_match_signal(FBus.get(), &match, nullptr, bus::IdleMonitorPath, bus::IdleMonitorInterface,
-                          "WatchFired", &TSignalHandler::WatchFired, this) < 0)
+  if (sd_bus_match_signal(FBus.get(), &match, nullptr, bus::IdleMonitorPath, bus::IdleMonitorInterface, "WatchFired",
+                          &TSignalHandler::WatchFired, this) < 0)
     return false;
   FMatch.reset(match);
   uint64_t idle = 0;
@@ -87,12 +87,11 @@ bool TMutterIdleWatcher::Subscribe() {
 
 bool TMutterIdleWatcher::AddWatch(const char* method, uint64_t* interval, uint32_t* id) {
   sd_bus_message* reply = nullptr;
-  const int called =
-      interval != nullptr
-          ? sd_bus_call_method(FBus.get(), bus::IdleMonitorService, bus::IdleMonitorPath, bus::IdleMonitorInterface,
-                               method, nullptr, &reply, "t", *interval)
-          : sd_bus_call_method(FBus.get(), bus::IdleMonitorService, bus::IdleMonitorPath, bus::IdleMonitorInterface,
-                               method, nullptr, &reply, "");
+  const int called = interval != nullptr
+                         ? sd_bus_call_method(FBus.get(), bus::IdleMonitorService, bus::IdleMonitorPath,
+                                              bus::IdleMonitorInterface, method, nullptr, &reply, "t", *interval)
+                         : sd_bus_call_method(FBus.get(), bus::IdleMonitorService, bus::IdleMonitorPath,
+                                              bus::IdleMonitorInterface, method, nullptr, &reply, "");
   const bool ok = called >= 0 && sd_bus_message_read(reply, "u", id) >= 0;
   sd_bus_message_unref(reply);
   return ok;

@@ -84,7 +84,8 @@ std::unique_ptr<TWaylandIdleWatcher> TWaylandIdleWatcher::Start(platform::TInput
   if (!watcher->FWake.Valid()) return nullptr;
   TConnection& c = *watcher->FConnection;
   if (c.ExtNotifier) {
-    c.ExtNotification.reset(ext_idle_notifier_v1_get_idle_notification(c.ExtNotifier.get(), IdleNoticeMs, c.Seat.get()));
+    c.ExtNotification.reset(
+        ext_idle_notifier_v1_get_idle_notification(c.ExtNotifier.get(), IdleNoticeMs, c.Seat.get()));
     if (!c.ExtNotification) return nullptr;
     ext_idle_notification_v1_add_listener(c.ExtNotification.get(), &ExtListener, &watcher->FState);
   } else {

@@ -17,9 +17,8 @@ TBus Open() {
 bool IdleMonitorRunning(sd_bus* bus) {
   sd_bus_message* reply = nullptr;
   int running = 0;
-  const bool answered = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                           "org.freedesktop.DBus", "NameHasOwner", nullptr, &reply, "s",
-                                           IdleMonitorService) >= 0 &&
+  const bool answered = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                           "NameHasOwner", nullptr, &reply, "s", IdleMonitorService) >= 0 &&
                         sd_bus_message_read(reply, "b", &running) >= 0;
   sd_bus_message_unref(reply);
   return answered && running != 0;
