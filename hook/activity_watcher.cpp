@@ -11,6 +11,7 @@
 #include <X11/extensions/scrnsaver.h>
 
 #include "tick_source.h"
+#include "wake_pipe.h"
 
 namespace ybc::hook {
 

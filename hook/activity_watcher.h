@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "hook_common.h"
-#include "wake_pipe.h"
 
 namespace ybc::hook {
 
