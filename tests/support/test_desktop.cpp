@@ -24,6 +24,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt's X11 backend talks to D-Bus, whose library keeps a buffer until the process ends.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace ybc::test {
 
 namespace {
@@ -99,7 +106,8 @@ Property ReadProperty(::Display* display, Window window, Atom name) {
   return property;
 }
 
-std::optional<unsigned long> ReadCardinal(::Display* display, Window window, Atom name) {
+// The first 32-bit item of a property (a number, a window, an atom).
+std::optional<unsigned long> ReadItem(::Display* display, Window window, Atom name) {
   const Property property = ReadProperty(display, window, name);
   if (!property.Data || property.Format != 32 || property.Count < 1) return std::nullopt;
   return *reinterpret_cast<const unsigned long*>(property.Data.get());
@@ -181,7 +189,7 @@ std::vector<Window> AllWindows(::Display* display) {
 
 bool Matches(::Display* display, Window window, const WindowMatch& match) {
   if (match.Pid != 0) {
-    const auto pid = ReadCardinal(display, window, XInternAtom(display, "_NET_WM_PID", False));
+    const auto pid = ReadItem(display, window, XInternAtom(display, "_NET_WM_PID", False));
     if (!pid || *pid != static_cast<unsigned long>(match.Pid)) return false;
   }
   if (!match.Name.isEmpty() && WindowName(display, window) != match.Name) return false;
@@ -340,7 +348,7 @@ class TestDesktop::Parts {
     const Atom check = XInternAtom(X(), "_NET_SUPPORTING_WM_CHECK", False);
     return WindowManager && PumpUntil(
                                 [&] {
-                                  return ReadCardinal(X(), DefaultRootWindow(X()), check).has_value() &&
+                                  return ReadItem(X(), DefaultRootWindow(X()), check).has_value() &&
                                          SelectionOwner(X(), "_NET_SYSTEM_TRAY_S0") != None;
                                 },
                                 kStartWait);
