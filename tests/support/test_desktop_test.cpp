@@ -59,6 +59,19 @@ TEST(TestDesktop, QtSeesOneScreenPerMonitorOnOneVirtualDesktop) {
   }
   EXPECT_EQ(QGuiApplication::primaryScreen(), screens[0]);
   EXPECT_EQ(gDesktop->Monitors()[1], QRect(1024, 0, 800, 600));
+
+  // A window on the second monitor is on its screen, and the window manager knows the
+  // monitors too: full screen there fills that monitor only.
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("second monitor"));
+  window.setGeometry(1100, 100, 200, 100);
+  window.show();
+  WindowMatch match;
+  match.Name = window.windowTitle();
+  ASSERT_TRUE(gDesktop->FindWindow(match));
+  EXPECT_TRUE(PumpUntil([&] { return window.screen() == screens[1]; }, 5s));
+  window.showFullScreen();
+  EXPECT_TRUE(PumpUntil([&] { return window.geometry() == gDesktop->Monitors()[1]; }, 5s));
 }
 
 TEST(TestDesktop, DocksTheTrayIconFindsTheWindowAndSeesItsClick) {
