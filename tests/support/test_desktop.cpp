@@ -201,25 +201,34 @@ Window SelectionOwner(::Display* display, const char* selection) {
   return XGetSelectionOwner(display, XInternAtom(display, selection, False));
 }
 
-// A channel of a pixel value under its mask, scaled to 0-255.
-int Channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 255;
-  int shift = 0;
-  while (((mask >> shift) & 1) == 0) ++shift;
-  const unsigned long maximum = mask >> shift;
-  return int(((pixel & mask) >> shift) * 255 / maximum);
-}
+// One channel of a pixel value: its bits under a mask, scaled to 0-255.
+class ChannelMask {
+ public:
+  explicit ChannelMask(unsigned long mask) : FMask(mask) {
+    if (FMask == 0) return;
+    while (((FMask >> FShift) & 1) == 0) ++FShift;
+    FMaximum = FMask >> FShift;
+  }
+  int Get(unsigned long pixel) const { return FMask == 0 ? 255 : int(((pixel & FMask) >> FShift) * 255 / FMaximum); }
+
+ private:
+  unsigned long FMask;
+  int FShift = 0;
+  unsigned long FMaximum = 1;
+};
 
 QImage ToQImage(XImage* image, int depth) {
   const bool alpha = depth == 32;
-  const unsigned long alphaMask = alpha ? ~(image->red_mask | image->green_mask | image->blue_mask) & 0xffffffffUL : 0;
+  const ChannelMask red(image->red_mask);
+  const ChannelMask green(image->green_mask);
+  const ChannelMask blue(image->blue_mask);
+  const ChannelMask opacity(alpha ? ~(image->red_mask | image->green_mask | image->blue_mask) & 0xffffffffUL : 0);
   QImage result(image->width, image->height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   for (int y = 0; y < image->height; ++y) {
     auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
     for (int x = 0; x < image->width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      line[x] = qRgba(Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
-                      Channel(pixel, image->blue_mask), alpha ? Channel(pixel, alphaMask) : 255);
+      line[x] = qRgba(red.Get(pixel), green.Get(pixel), blue.Get(pixel), opacity.Get(pixel));
     }
   }
   return result;
