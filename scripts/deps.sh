@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-multimedia-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libxml2-dev libssl-dev
   libx11-dev libxi-dev libxss-dev libxtst-dev libddcutil-dev
+  # exercise media: the spoken eye exercise, the animated films
+  espeak-ng lame libwebp-dev
   # run time: archive engine, fonts, media
   p7zip-full fonts-wqy-microhei fonts-dseg gstreamer1.0-plugins-good
   # tests and benchmarks

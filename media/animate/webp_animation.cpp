@@ -29,9 +29,10 @@ WebpAnimationWriter::WebpAnimationWriter(QSize size, int quality) : size_(size),
   }
   options.anim_params.loop_count = 0;
   options.anim_params.bgcolor = 0xFFFFFFFF;
-  // Players show the film from start to end without seeking: few key frames keep it small.
-  options.kmin = 299;
-  options.kmax = 300;
+  // A lossy frame that stores only a changed part leaves faint traces of what moved away; a
+  // whole frame at least every 40 wipes them (five seconds of film).
+  options.kmin = 20;
+  options.kmax = 40;
   encoder_ = WebPAnimEncoderNew(size.width(), size.height(), &options);
   if (encoder_ == nullptr) error_ = QStringLiteral("cannot create the animation encoder");
 }
