@@ -48,21 +48,10 @@ bool WebpAnimationWriter::Add(const QImage& frame, int timestampMs) {
     return false;
   }
   WebPConfig config;
-  if (!WebPConfigInit(&config)) {
+  // Our frames are flat drawings with sharp edges and text.
+  if (!WebPConfigPreset(&config, WEBP_PRESET_DRAWING, static_cast<float>(quality_))) {
     error_ = QStringLiteral("libwebp version mismatch");
     return false;
-  }
-  if (quality_ > 100) {
-    config.lossless = 1;
-    config.quality = 50;
-    config.method = 2;
-  } else {
-    // Our frames are flat drawings with sharp edges and text.
-    if (!WebPConfigPreset(&config, WEBP_PRESET_DRAWING, static_cast<float>(quality_))) {
-      error_ = QStringLiteral("libwebp version mismatch");
-      return false;
-    }
-    config.method = 4;
   }
   const QImage rgba = frame.convertToFormat(QImage::Format_RGBA8888);
   Picture picture;

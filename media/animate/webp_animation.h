@@ -9,7 +9,7 @@ struct WebPAnimEncoder;
 
 class WebpAnimationWriter {
  public:
-  // quality 0-100 of lossy frames; lossless when quality is above 100.
+  // quality 0-100 of the lossy frames.
   WebpAnimationWriter(QSize size, int quality);
   ~WebpAnimationWriter();
   WebpAnimationWriter(const WebpAnimationWriter&) = delete;
