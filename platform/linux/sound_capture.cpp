@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -64,11 +67,12 @@ std::optional<bool> SoundServerRecording(std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   const std::unique_ptr<pa_mainloop, MainloopFree> loop(pa_mainloop_new());
   if (!loop) return std::nullopt;
+  // Declared before the context, so that it outlives every callback that may write to it.
+  Replies replies;
   const std::unique_ptr<pa_context, ContextEnd> context(pa_context_new(pa_mainloop_get_api(loop.get()), "伏案宝"));
   if (!context) return std::nullopt;
   if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return std::nullopt;
 
-  Replies replies;
   std::unique_ptr<pa_operation, OperationUnref> sources;
   std::unique_ptr<pa_operation, OperationUnref> outputs;
   while (replies.ListsDone < 2) {
@@ -81,8 +85,8 @@ std::optional<bool> SoundServerRecording(std::chrono::milliseconds timeout) {
     }
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
     if (left.count() <= 0) return std::nullopt;
-    if (pa_mainloop_prepare(loop.get(), int(left.count())) < 0 || pa_mainloop_poll(loop.get()) < 0 ||
-        pa_mainloop_dispatch(loop.get()) < 0) {
+    if (pa_mainloop_prepare(loop.get(), int(std::min<int64_t>(left.count(), INT_MAX))) < 0 ||
+        pa_mainloop_poll(loop.get()) < 0 || pa_mainloop_dispatch(loop.get()) < 0) {
       return std::nullopt;
     }
   }
