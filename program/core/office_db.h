@@ -93,6 +93,7 @@ class TYBCOfficeDB final : public QObject {
   int32_t RestInterval() const { return FRestInterval; }
   bool TestDone() const { return FTestDone; }
   bool DeferOnFullScreen() const { return FDeferOnFullScreen; }
+  bool FullScreen() const { return FFullScreen; }
   bool DeferOnCall() const { return FDeferOnCall; }
   // A due rest waits for a call to end; RestScheduleChanged(false) tells when this changes.
   bool RestWaitsForCall() const { return FRestWaitsForCall; }

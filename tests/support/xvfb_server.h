@@ -20,13 +20,14 @@ namespace ybc::test {
 // resets: a server resets when its last client goes, and a client connecting meanwhile fails.
 class XvfbServer {
  public:
-  // Empty when Xvfb is not installed or did not come up within ten seconds.
-  static std::optional<XvfbServer> Start() {
+  // Empty when Xvfb is not installed or did not come up within ten seconds. screen is the one
+  // X screen's width x height x depth.
+  static std::optional<XvfbServer> Start(const std::string& screen = "640x480x24") {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
     auto server = ChildProcess::Start(
-        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"},
-        {}, fds[1]);
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+        fds[1]);
     close(fds[1]);
     std::string number;
     if (server) {
