@@ -118,6 +118,9 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   FSetting = AddMenuItem(menu, exit, QStringLiteral("mnuTraySetting"), QStringLiteral("运行全屏程序时推迟休息"));
   FSetting->setCheckable(true);
   FSetting->setChecked(true);
+  FCallSetting = AddMenuItem(menu, exit, QStringLiteral("mnuTrayCallSetting"), QStringLiteral("通话时推迟休息"));
+  FCallSetting->setCheckable(true);
+  FCallSetting->setChecked(true);
   FAutoRun = AddMenuItem(menu, exit, QStringLiteral("mnuTrayAutoRun"), QStringLiteral("启动 Windows 时自动运行"));
   FAutoRun->setCheckable(true);
   FAutoRun->setChecked(true);
@@ -135,6 +138,7 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   connect(FStandard, &QAction::triggered, this, [this] { mnuTrayMonitorStandardClick(); });
   connect(FOutdoor, &QAction::triggered, this, [this] { mnuTrayMonitorOutdoorClick(); });
   connect(FSetting, &QAction::triggered, this, [this] { mnuTraySettingClick(); });
+  connect(FCallSetting, &QAction::triggered, this, [this] { mnuTrayCallSettingClick(); });
   connect(FAutoRun, &QAction::triggered, this, [this] { mnuTrayAutoRunClick(); });
   connect(FOnlineHelp, &QAction::triggered, this, [this] { mnuTrayOnlineHelpClick(); });
   connect(FFeedback, &QAction::triggered, this, [this] { mnuTrayFeedbackClick(); });
@@ -258,8 +262,12 @@ void TYBCOfficeMainForm::UpdateTrayHint() {
     const QAction* mode = FDarkroom->isChecked() ? FDarkroom : FStandard->isChecked() ? FStandard : FOutdoor;
     hint += QStringLiteral(" - ") + mode->text();
   }
-  const QTime due = office::LocalDateTimeOf(FModel->NextRestTime()).time();
-  hint += QStringLiteral("\n下一休息时刻 ") + office::ShortTimeText(due, QLocale());
+  if (FModel->RestWaitsForCall()) {
+    hint += QStringLiteral("\n通话中，休息已推迟");
+  } else {
+    const QTime due = office::LocalDateTimeOf(FModel->NextRestTime()).time();
+    hint += QStringLiteral("\n下一休息时刻 ") + office::ShortTimeText(due, QLocale());
+  }
   TrayIcon()->setToolTip(hint);
 }
 
@@ -272,14 +280,14 @@ void TYBCOfficeMainForm::TrayMenuPopup() {
   FRestDelay->setEnabled(FModel->CanPostpone());
   FTest->setVisible(FModel->CanTest());
   FSetting->setChecked(FModel->DeferOnFullScreen());
+  FCallSetting->setChecked(FModel->DeferOnCall());
   FAutoRun->setChecked(FModel->GetAutoRun());
   for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) mode->setEnabled(FBrightnessAvailable);
 }
 
-void TYBCOfficeMainForm::TrayIconClick() {
-  activateWindow();
-  TrayMenu()->popup(QCursor::pos());
-}
+// The menu grabs the pointer and keyboard itself; making the main window active first (as a
+// task bar menu needs) would close it again on X11, where an activation closes open popups.
+void TYBCOfficeMainForm::TrayIconClick() { TrayMenu()->popup(QCursor::pos()); }
 
 void TYBCOfficeMainForm::TrayIconDoubleClick() {
   TrayMenu()->hide();
@@ -332,6 +340,8 @@ void TYBCOfficeMainForm::mnuTrayMonitorOutdoorClick() {
 }
 
 void TYBCOfficeMainForm::mnuTraySettingClick() { FModel->SetDeferOnFullScreen(!FModel->DeferOnFullScreen()); }
+
+void TYBCOfficeMainForm::mnuTrayCallSettingClick() { FModel->SetDeferOnCall(!FModel->DeferOnCall()); }
 
 void TYBCOfficeMainForm::mnuTrayAutoRunClick() { FModel->SetAutoRun(!FModel->GetAutoRun()); }
 

@@ -88,6 +88,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   QAction* mnuTrayMonitorStandard() const { return FStandard; }
   QAction* mnuTrayMonitorOutdoor() const { return FOutdoor; }
   QAction* mnuTraySetting() const { return FSetting; }
+  QAction* mnuTrayCallSetting() const { return FCallSetting; }
   QAction* mnuTrayAutoRun() const { return FAutoRun; }
   QAction* mnuTrayOnlineHelp() const { return FOnlineHelp; }
   QAction* mnuTrayFeedback() const { return FFeedback; }
@@ -102,6 +103,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   void mnuTrayMonitorStandardClick();
   void mnuTrayMonitorOutdoorClick();
   void mnuTraySettingClick();
+  void mnuTrayCallSettingClick();
   void mnuTrayAutoRunClick();
   void mnuTrayOnlineHelpClick();
   void mnuTrayFeedbackClick();
@@ -153,6 +155,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   QAction* FStandard = nullptr;
   QAction* FOutdoor = nullptr;
   QAction* FSetting = nullptr;
+  QAction* FCallSetting = nullptr;
   QAction* FAutoRun = nullptr;
   QAction* FOnlineHelp = nullptr;
   QAction* FFeedback = nullptr;

@@ -68,8 +68,8 @@ TEST_F(TrayTest, TrayMenuHoldsEveryItemInOrderBeforeExit) {
   for (QAction* action : form.TrayMenu()->actions()) names << action->objectName();
   EXPECT_EQ(names, QStringList({"mnuTrayRestore", "mnuTraySep1", "mnuTrayRestNow", "mnuTrayRestDelay", "mnuTraySep2",
                                 "mnuTrayTest", "mnuTrayReport", "mnuTraySep3", "mnuTrayMonitor", "mnuTraySep4",
-                                "mnuTraySetting", "mnuTrayAutoRun", "mnuTraySep5", "mnuTrayOnlineHelp",
-                                "mnuTrayFeedback", "mnuTraySep6", "mnuTrayExit"}));
+                                "mnuTraySetting", "mnuTrayCallSetting", "mnuTrayAutoRun", "mnuTraySep5",
+                                "mnuTrayOnlineHelp", "mnuTrayFeedback", "mnuTraySep6", "mnuTrayExit"}));
 }
 
 TEST_F(TrayTest, BrightnessModesScaleTheSavedValueAndExitRestoresIt) {
@@ -123,6 +123,21 @@ TEST_F(TrayTest, PostponingShowsTheBalloonOnlyWhileTheMainPageIsNotInSight) {
   ASSERT_EQ(balloons.size(), 1u);
   EXPECT_EQ(balloons.front(), QStringLiteral("伏案宝提醒您|下一休息时刻已顺延到 10:20"));
   EXPECT_EQ(form.BalloonUrl(), QString()) << "a balloon without a link opens nothing";
+}
+
+TEST_F(TrayTest, ACallHoldingTheDueRestShowsInTheHintAndTheSettingIsAMenuItem) {
+  TYBCOfficeMainForm& form = Make();
+  form.TrayMenuPopup();
+  EXPECT_TRUE(form.mnuTrayCallSetting()->isChecked());
+  Calls.InCall = true;
+  Ticks.Advance(60 * 60000);
+  form.Model().TimerTick();
+  ASSERT_TRUE(form.Model().RestWaitsForCall());
+  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n通话中，休息已推迟"));
+  form.mnuTrayCallSettingClick();
+  form.TrayMenuPopup();
+  EXPECT_FALSE(form.mnuTrayCallSetting()->isChecked());
+  EXPECT_FALSE(form.Model().DeferOnCall());
 }
 
 TEST_F(TrayTest, SettingTheClockShowsTheSameDueMomentInTheShiftedTime) {

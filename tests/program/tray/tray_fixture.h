@@ -78,8 +78,8 @@ class TrayTest : public ::testing::Test {
     ybc::ComPtr<IYBCDatabase> database;
     ybc::Check(Manager->OpenAppDatabase(database.Out()));
     // One statement a call.
-    for (const char16_t* sql : {u"drop table if exists Profile", u"drop table if exists Statistics",
-                                u"delete from YBC_CONFIG"}) {
+    for (const char16_t* sql :
+         {u"drop table if exists Profile", u"drop table if exists Statistics", u"delete from YBC_CONFIG"}) {
       YBCBool ok = YBC_FALSE;
       ybc::Check(database->Execute(ybc::BStr(sql), &ok));
     }
@@ -108,9 +108,7 @@ class TrayTest : public ::testing::Test {
   }
 
   // Marks the health test as taken, so the tray starts on the main page and hidden.
-  void TestTaken() {
-    ybc::Check(Config->WriteFloat(ybc::BStr(u"伏案宝"), ybc::BStr(u"健康测试"), kTrayNineOClock));
-  }
+  void TestTaken() { ybc::Check(Config->WriteFloat(ybc::BStr(u"伏案宝"), ybc::BStr(u"健康测试"), kTrayNineOClock)); }
 
   TYBCOfficeMainFormContext Context() {
     TYBCOfficeMainFormContext context;
