@@ -227,6 +227,12 @@ bool TYBCOfficeMainForm::QueryStatistics(const QString& where, ybc::ComPtr<IYBCD
   return FModel->QueryStatistics(where, data);
 }
 
+bool TYBCOfficeMainForm::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) {
+  return FModel->QueryDailyStatistics(firstDay, lastDay, rows);
+}
+
+double TYBCOfficeMainForm::Now() const { return FModel->Now(); }
+
 void TYBCOfficeMainForm::AddExercise() { FModel->AddExercise(); }
 
 void TYBCOfficeMainForm::ApplyTestPlan() {
