@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 #include <QStringList>
+#include <cerrno>
 
 #include "date_time.h"
 
@@ -57,9 +58,16 @@ bool WriteFileWhole(const QString& path, const QByteArray& contents, QString* er
     if (error != nullptr) *error = file.errorString();
     return false;
   }
-  if (file.write(contents) != contents.size() || !file.commit()) {
-    if (error != nullptr) *error = file.errorString();
+  // The flush is checked on its own: commit() takes a write the system cut short (a full disk,
+  // the file size limit) for a success and would rename the partial file into place.
+  if (file.write(contents) != contents.size() || !file.flush()) {
+    const int code = errno;
+    if (error != nullptr) *error = code != 0 ? qt_error_string(code) : file.errorString();
     file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    if (error != nullptr) *error = file.errorString();
     return false;
   }
   return true;

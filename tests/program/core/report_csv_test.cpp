@@ -1,5 +1,8 @@
 // The report's CSV text and the whole-file write.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +58,30 @@ TEST(ReportCsv, AFailedWriteLeavesNoFileAndAnOlderOneAsItWas) {
   EXPECT_FALSE(QFile::exists(missing));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.csv")})
       << "no temporary file is left behind";
+}
+
+// A write the system cuts short (here by the file size limit, as a full disk would) is a failure:
+// no partial file takes the name, and the older file stays.
+TEST(ReportCsv, AWriteCutShortIsAFailureAndLeavesTheOlderFile) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("report.csv"));
+  QString error;
+  ASSERT_TRUE(office::WriteFileWhole(path, "older\r\n", &error));
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = office::WriteFileWhole(path, QByteArray(300, 'x'), &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(error.isEmpty());
+  QFile older(path);
+  ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+  EXPECT_EQ(older.readAll(), "older\r\n");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.csv")});
 }
 
 }  // namespace
