@@ -181,6 +181,8 @@ void TYBCOfficeMainForm::ShowPage(int index) {
       old->hide();
     }
     FPage = office::CreatePageMirror(index, FManager, 255);
+    // A page that changes its size later (the report with its chart) has the window follow.
+    if (FPage != nullptr) FPage->OnResized = [this] { UpdateLayout(); };
     UpdateLayout();
   }
   // Freed once the event that led here is over: it may come from the old page itself.
