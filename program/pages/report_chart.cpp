@@ -16,9 +16,9 @@ QColor SkinColor(const QString& section, const QString& key, const QColor& fallb
   return colour.isValid() ? colour : fallback;
 }
 
-QFont AxisFont() {
+QFont ChartFont(int pixels) {
   QFont font(QStringLiteral("宋体"));
-  font.setPixelSize(10);
+  font.setPixelSize(pixels);
   return font;
 }
 
@@ -89,14 +89,16 @@ void TYBCOfficeReportChart::Repaint() {
   QImage canvas = FBase.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   {
     QPainter painter(&canvas);
-    const QFont font = AxisFont();
+    const QFont font = ChartFont(10);
     const QFontMetrics metrics(font);
     painter.setFont(font);
     painter.setPen(FGridColor);
     painter.drawLine(FPlot.left(), FPlot.bottom() + 1, FPlot.right(), FPlot.bottom() + 1);
     if (!HasData()) {
       painter.setPen(FTextColor);
+      painter.setFont(ChartFont(12));
       painter.drawText(FPlot, Qt::AlignCenter, EmptyText());
+      painter.setFont(font);
     } else {
       // Hours on the axis, one line per step.
       for (int64_t hours = 0; hours <= FScale.Top; hours += FScale.Step) {
