@@ -23,8 +23,6 @@ TReportExportDialogs& ReportExportDialogs() {
 void ExportReport(QWidget* parent, int64_t first, int64_t last, const QString& caption) {
   QString name = caption;
   name.remove(QStringLiteral("↓"));
-  // A caption holds no separator, but a file name must never get one from it.
-  name.replace(u'/', u'-');
   const QString suggested =
       QDir(platform::DocumentsFolder()).filePath(QStringLiteral("伏案宝使用报告 %1.csv").arg(name));
   const QString path = ReportExportDialogs().ChooseFile(parent, suggested);
