@@ -43,7 +43,7 @@ const TRangeItem kRangeItems[] = {
 // The picture with Rows copies of the row above Split inserted at Split.
 QImage Stretched(const QImage& picture, int split, int rows) {
   if (rows <= 0 || picture.isNull() || split <= 0 || split > picture.height()) return picture;
-  QImage stretched(picture.width(), picture.height() + rows, picture.format());
+  QImage stretched(picture.width(), picture.height() + rows, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&stretched);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QPoint(0, 0), picture, QRect(0, 0, picture.width(), split));
