@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct IYBCData;
 
@@ -25,8 +26,10 @@ enum class TReportRange {
 };
 
 struct TReportRangeText {
-  QString Caption;  // for the "Range" label, ending in "↓"
-  QString Where;    // for QueryStatistics
+  QString Caption;    // for the "Range" label, ending in "↓"
+  QString Where;      // for QueryStatistics
+  int64_t First = 0;  // the day numbers the where clause covers
+  int64_t Last = 0;
 };
 
 TReportRangeText ReportRange(TReportRange range, const QDate& today);
@@ -54,6 +57,16 @@ struct TStatisticsTotals {
 // Reads the row by column name: MouseMove and MouseWheel as floating values, the rest as
 // 64-bit integers.
 TStatisticsTotals ReadStatisticsTotals(IYBCData* row);
+
+// One row of QueryDailyStatistics: a day's totals (Dates 1) and the plan of that day.
+struct TDailyStatistics {
+  int64_t Day = 0;
+  TStatisticsTotals Totals;
+  int64_t RestInterval = 0;  // minutes
+  int64_t RestLength = 0;    // minutes
+};
+// Reads the chain of rows, oldest first; nothing for none.
+std::vector<TDailyStatistics> ReadDailyStatistics(IYBCData* rows);
 
 using TAdvice = std::array<QString, 4>;  // eyes, neck, hands, exercise
 TAdvice DefaultAdvice();

@@ -185,6 +185,8 @@ void TYBCOfficeMainForm::ShowPage(int index) {
       old->hide();
     }
     FPage = office::CreatePageMirror(index, FManager, 255);
+    // A page that changes its size later (the report with its chart) has the window follow.
+    if (FPage != nullptr) FPage->OnResized = [this] { UpdateLayout(); };
     UpdateLayout();
   }
   // Freed once the event that led here is over: it may come from the old page itself.
@@ -230,6 +232,12 @@ uint32_t TYBCOfficeMainForm::WorkSeconds() const { return FModel->WorkSeconds();
 bool TYBCOfficeMainForm::QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) {
   return FModel->QueryStatistics(where, data);
 }
+
+bool TYBCOfficeMainForm::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) {
+  return FModel->QueryDailyStatistics(firstDay, lastDay, rows);
+}
+
+double TYBCOfficeMainForm::Now() const { return FModel->Now(); }
 
 void TYBCOfficeMainForm::AddExercise() { FModel->AddExercise(); }
 

@@ -55,6 +55,8 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   double NextRestTime() const override;
   uint32_t WorkSeconds() const override;
   bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) override;
+  bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) override;
+  double Now() const override;
   void AddExercise() override;
   void ApplyTestPlan() override;
   void ShowPage(int index) override;

@@ -40,6 +40,11 @@ TEST(ReportLogic, RangesCaptionsAndWhereClauses) {
     const auto text = office::ReportRange(c.Range, c.Today);
     EXPECT_EQ(text.Caption, QString::fromUtf8(c.Caption)) << c.Today.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(text.Where, QString::fromUtf8(c.Where)) << c.Caption;
+    // The days the clause covers, as the chart and the export read them.
+    const QString fromDays = text.First == text.Last && text.Where.contains(u'=')
+                                 ? QStringLiteral("StatisticalDate = %1").arg(text.First)
+                                 : QStringLiteral("StatisticalDate between %1 and %2").arg(text.First).arg(text.Last);
+    EXPECT_EQ(fromDays, text.Where) << c.Caption;
   }
 }
 
