@@ -34,6 +34,9 @@ class IOfficeController {
   virtual void ReturnToMainPage() = 0;
   // The rest-now confirmation; true when the rest may start.
   virtual bool ConfirmRestNow() = 0;
+  // Whether this session counts key strokes and clicks (a Wayland compositor tells idle time
+  // only).
+  virtual bool InputCountsAvailable() const = 0;
 };
 
 // The controller of this process; throws std::logic_error when there is none.

@@ -200,7 +200,7 @@ TAdvice ComputeAdvice(const TStatisticsTotals& totals, const std::function<int(i
 
 int RandomPick(int n) { return int(QRandomGenerator::global()->bounded(n)); }
 
-TReportLines ReportLines(const TStatisticsTotals& totals) {
+TReportLines ReportLines(const TStatisticsTotals& totals, bool countsAvailable) {
   TReportLines lines;
   lines.ComputerTime = QStringLiteral("伏案宝总运行时间：") + Duration(totals.ComputerTime);
   lines.OperationTime = QStringLiteral("实际操作电脑时间：") + Duration(totals.OperationTime);
@@ -212,6 +212,13 @@ TReportLines ReportLines(const TStatisticsTotals& totals) {
                    .arg(FormatCount(totals.RestSoftware), FormatCount(totals.RestNatural));
   lines.RestTime = QStringLiteral("      共") + Duration(totals.RestTime);
   lines.Exercise = QStringLiteral("做保健操： %1 次").arg(FormatCount(totals.Exercise));
+  const bool noCounts =
+      totals.KeyStroke == 0 && totals.MouseClick == 0 && totals.MouseWheel == 0 && totals.MouseMove == 0;
+  if (!countsAvailable && noCounts) {
+    lines.KeyStroke = QStringLiteral("键盘敲击次数： 本会话无法统计");
+    lines.Mouse = QStringLiteral("鼠标：点击、滚轮和移动次数本会话无法统计，");
+    lines.MouseMove = QStringLiteral("      使用时间与休息照常记录");
+  }
   return lines;
 }
 

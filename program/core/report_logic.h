@@ -79,7 +79,9 @@ int RandomPick(int n);
 struct TReportLines {
   QString ComputerTime, OperationTime, KeyStroke, Mouse, MouseMove, Rest, RestTime, Exercise;
 };
-TReportLines ReportLines(const TStatisticsTotals& totals);
+// countsAvailable false: this session cannot count keys and clicks (a Wayland compositor tells
+// idle time only); a range without any counts then says so instead of showing zeros.
+TReportLines ReportLines(const TStatisticsTotals& totals, bool countsAvailable = true);
 
 // "#,##0": rounded to a whole number, thousands separated by commas.
 QString FormatCount(double value);

@@ -124,7 +124,8 @@ void TYBCOfficeMirrorReportForm::PlaceRange() {
 bool TYBCOfficeMirrorReportForm::ShowRange(const QString& where) {
   ybc::ComPtr<IYBCData> row;
   if (!office::OfficeController().QueryStatistics(where, row)) return false;
-  const office::TReportLines lines = office::ReportLines(office::ReadStatisticsTotals(row.Get()));
+  const office::TReportLines lines =
+      office::ReportLines(office::ReadStatisticsTotals(row.Get()), office::OfficeController().InputCountsAvailable());
   const QString* texts[] = {&lines.ComputerTime, &lines.OperationTime, &lines.KeyStroke, &lines.Mouse,
                             &lines.MouseMove,    &lines.Rest,          &lines.RestTime,  &lines.Exercise};
   TYBCSkinUpdate update(SkinManager());

@@ -248,6 +248,14 @@ void TYBCOfficeMainForm::ApplyTestPlan() {
 
 bool TYBCOfficeMainForm::ConfirmRestNow() { return office::ConfirmRestNow(); }
 
+bool TYBCOfficeMainForm::InputCountsAvailable() const {
+  // Probing the session can take a moment under Wayland: once per run.
+  if (!FInputCountsAvailable) {
+    FInputCountsAvailable = !FContext.InputCountsAvailable || FContext.InputCountsAvailable();
+  }
+  return *FInputCountsAvailable;
+}
+
 void TYBCOfficeMainForm::RestScheduleChanged(bool showBalloon) {
   if (FModel == nullptr) return;
   if (FPage != nullptr) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "office_controller.h"
 #include "office_db.h"
@@ -35,6 +36,8 @@ struct TYBCOfficeMainFormContext {
   std::function<std::unique_ptr<platform::Watch>(std::function<void(bool)>)> WatchFullScreen;
   // The system clock watch.
   std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchClockSet;
+  // Whether the session's input source counts keys and clicks; asked once.
+  std::function<bool()> InputCountsAvailable;
 };
 
 class TYBCOfficeMainForm final : public TYBCSkinMainForm,
@@ -62,6 +65,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   void ShowPage(int index) override;
   void ReturnToMainPage() override;
   bool ConfirmRestNow() override;
+  bool InputCountsAvailable() const override;
 
   void RestScheduleChanged(bool showBalloon) override;
   void UpdateTrayHint();
@@ -143,6 +147,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   uint32_t FSavedBrightness = 0;
   bool FBrightnessAvailable = false;
   bool FShowAtStart = false;
+  mutable std::optional<bool> FInputCountsAvailable;
   std::unique_ptr<platform::Watch> FFullScreenWatch;
   std::unique_ptr<platform::Watch> FClockWatch;
   std::unique_ptr<office::TOfficeControllerRegistration> FRegistration;
