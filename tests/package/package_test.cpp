@@ -195,7 +195,7 @@ TEST_F(PackageTest, BinariesFindTheirLibrariesBesideThemselvesAndNameNoBuildFold
 }
 
 TEST_F(PackageTest, LintianReportsNoErrors) {
-  const TCommandResult lintian = RunCommand(QStringLiteral("lintian"), {Package().Deb}, 300s);
+  const TCommandResult lintian = RunCommand(QStringLiteral(YBC_LINTIAN), {Package().Deb}, 300s);
   ASSERT_TRUE(lintian.Finished);
   std::cout << "lintian:\n" << lintian.Output.toStdString() << std::endl;
   for (const QString& line : lintian.Output.split(u'\n')) {
