@@ -16,9 +16,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "x11_property.h"
+
 namespace platform {
 
 namespace {
+
+using x11::ReadProperty;
 
 // The watch's own X connection, closed with it. Xlib reports errors to one process-wide
 // handler, which by default ends the process; the active window may vanish at any moment, so
@@ -58,27 +62,6 @@ class QuietConnection {
   static inline XErrorHandler FPrevious = nullptr;
   Display* FDisplay;
 };
-
-// The 32-bit items of a window property, or nothing when it is absent, of another type or the
-// window is gone.
-std::vector<unsigned long> ReadProperty(Display* display, Window window, Atom property, Atom type) {
-  Atom actualType = None;
-  int actualFormat = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> items;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &actualFormat, &count,
-                         &remaining, &data) == Success &&
-      data != nullptr) {
-    if (actualType == type && actualFormat == 32) {
-      const auto* values = reinterpret_cast<const unsigned long*>(data);
-      items.assign(values, values + count);
-    }
-    XFree(data);
-  }
-  return items;
-}
 
 std::string ReadText(Display* display, Window window, Atom property) {
   Atom actualType = None;

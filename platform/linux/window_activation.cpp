@@ -10,11 +10,15 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
 #include <X11/Xutil.h>
+#include "x11_property.h"
 
 namespace platform {
 
 namespace {
+
+using x11::ReadProperty;
 
 // How long a window manager may take to act on the request.
 constexpr std::chrono::milliseconds kActivationWait{500};
@@ -67,26 +71,6 @@ class ErrorTrap {
   Display* FDisplay;
   XErrorHandler FPrevious;
 };
-
-// The 32-bit items of a window property, or nothing when it is absent or of another kind.
-std::vector<unsigned long> ReadProperty(Display* display, Window window, Atom property, Atom type) {
-  Atom actualType = None;
-  int actualFormat = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> items;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &actualFormat, &count,
-                         &remaining, &data) == Success &&
-      data != nullptr) {
-    if (actualType == type && actualFormat == 32) {
-      const auto* values = reinterpret_cast<const unsigned long*>(data);
-      items.assign(values, values + count);
-    }
-    XFree(data);
-  }
-  return items;
-}
 
 class Activation {
  public:

@@ -17,40 +17,11 @@
 #include "health_test.h"
 #include "main_form.h"
 #include "office_db.h"
+#include "office_doubles.h"
 #include "qt_text.h"
 #include "skin/skin_unit.h"
 
 namespace office::test {
-
-constexpr uint32_t kTrayStartTick = 7000000;
-constexpr double kTrayNineOClock = 40909.375;  // 2012-01-01 09:00
-
-class TTrayClock final : public IDayClock {
- public:
-  double Now() const override { return Value; }
-  double Value = kTrayNineOClock;
-};
-
-// The user keeps working unless a test says otherwise.
-class TTrayHook final : public IActivityHook {
- public:
-  explicit TTrayHook(const platform::ITickSource& ticks) : FTicks(ticks) {}
-  TYBCHookInfo GetHookInfo() override {
-    TYBCHookInfo info{};
-    info.LastInputTick = FTicks.Now();
-    return info;
-  }
-
- private:
-  const platform::ITickSource& FTicks;
-};
-
-// A call goes on while a test says so.
-class TTrayCalls final : public platform::ICallDetector {
- public:
-  bool CallActive() override { return InCall; }
-  bool InCall = false;
-};
 
 class TrayTest : public ::testing::Test {
  protected:
@@ -108,7 +79,7 @@ class TrayTest : public ::testing::Test {
   }
 
   // Marks the health test as taken, so the tray starts on the main page and hidden.
-  void TestTaken() { ybc::Check(Config->WriteFloat(ybc::BStr(u"伏案宝"), ybc::BStr(u"健康测试"), kTrayNineOClock)); }
+  void TestTaken() { ybc::Check(Config->WriteFloat(ybc::BStr(u"伏案宝"), ybc::BStr(u"健康测试"), kNineOClock)); }
 
   TYBCOfficeMainFormContext Context() {
     TYBCOfficeMainFormContext context;
@@ -163,10 +134,10 @@ class TrayTest : public ::testing::Test {
   static inline const QString MonitorFile = QDir::temp().filePath(QStringLiteral("ybc-test-monitor.txt"));
 
   QTemporaryDir Folder;
-  platform::ManualTickSource Ticks{kTrayStartTick};
-  TTrayHook Hook{Ticks};
-  TTrayCalls Calls;
-  TTrayClock Clock;
+  platform::ManualTickSource Ticks{kStartTick};
+  TFakeHook Hook{Ticks};
+  TFakeCallDetector Calls;
+  TFakeClock Clock;
   bool ActivateResult = true;
   std::vector<uintptr_t> Activated;
   std::vector<QString> Opened;
