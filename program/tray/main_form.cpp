@@ -234,7 +234,7 @@ void TYBCOfficeMainForm::ApplyTestPlan() {
   FModel->SaveProfile(true);
 }
 
-bool TYBCOfficeMainForm::ConfirmRestNow() { return office::ConfirmRestNow(); }
+bool TYBCOfficeMainForm::ConfirmRestNow() { return office::ConfirmRestNow(FContext.RestWindows); }
 
 void TYBCOfficeMainForm::RestScheduleChanged(bool showBalloon) {
   if (FModel == nullptr) return;
@@ -304,7 +304,7 @@ void TYBCOfficeMainForm::mnuTrayReportClick() {
 
 void TYBCOfficeMainForm::mnuTrayMonitorSettingClick() {
   mnuTrayMonitorStandardClick();
-  const uintptr_t monitor = office::ShowMonitorCalibration();
+  const uintptr_t monitor = office::ShowMonitorCalibration(FContext.RestWindows);
   if (!FBrightnessAvailable) return;
   uint32_t minimum = 0, current = 0, maximum = 0;
   if (YBCGetMonitorBrightness(monitor, &minimum, &current, &maximum) != 0) FSavedBrightness = current;
@@ -401,6 +401,8 @@ void TYBCOfficeMainForm::ShowRemindPopupSliding(YBCHandle popup) { office::ShowR
 
 bool TYBCOfficeMainForm::WindowExists(YBCHandle window) const { return office::RemindPopupExists(window); }
 
-int32_t TYBCOfficeMainForm::ShowRestScreen(uint16_t seconds) { return office::ShowRestScreen(seconds); }
+int32_t TYBCOfficeMainForm::ShowRestScreen(uint16_t seconds) {
+  return office::ShowRestScreen(seconds, FContext.RestWindows);
+}
 
 bool TYBCOfficeMainForm::ModalWindowUp() const { return QApplication::activeModalWidget() != nullptr; }

@@ -12,6 +12,7 @@
 #include "office_db.h"
 #include "office_mirrors.h"
 #include "office_windows.h"
+#include "rest_windows.h"
 #include "session_watch.h"
 #include "skin/skin_main_form.h"
 
@@ -35,6 +36,8 @@ struct TYBCOfficeMainFormContext {
   std::function<std::unique_ptr<platform::Watch>(std::function<void(bool)>)> WatchFullScreen;
   // The system clock watch.
   std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchClockSet;
+  // What the popup, the rest screen, the confirmation and the calibration guide work with.
+  office::TRestWindowsContext RestWindows;
 };
 
 class TYBCOfficeMainForm final : public TYBCSkinMainForm,

@@ -38,5 +38,7 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   };
   context.WatchFullScreen = platform::WatchFullScreen;
   context.WatchClockSet = platform::WatchClockSet;
+  context.RestWindows =
+      office::ProgramRestWindowsContext(framework.Config, context.Services.ActivateWindow, context.ProgramFolder);
   return context;
 }
