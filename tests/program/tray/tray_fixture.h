@@ -71,8 +71,8 @@ class TrayTest : public ::testing::Test {
     ybc::ComPtr<IYBCDatabase> database;
     ybc::Check(Manager->OpenAppDatabase(database.Out()));
     // One statement a call.
-    for (const char16_t* sql : {u"drop table if exists Profile", u"drop table if exists Statistics",
-                                u"delete from YBC_CONFIG"}) {
+    for (const char16_t* sql :
+         {u"drop table if exists Profile", u"drop table if exists Statistics", u"delete from YBC_CONFIG"}) {
       YBCBool ok = YBC_FALSE;
       ybc::Check(database->Execute(ybc::BStr(sql), &ok));
     }
@@ -101,9 +101,7 @@ class TrayTest : public ::testing::Test {
   }
 
   // Marks the health test as taken, so the tray starts on the main page and hidden.
-  void TestTaken() {
-    ybc::Check(Config->WriteFloat(ybc::BStr(u"伏案宝"), ybc::BStr(u"健康测试"), kTrayNineOClock));
-  }
+  void TestTaken() { ybc::Check(Config->WriteFloat(ybc::BStr(u"伏案宝"), ybc::BStr(u"健康测试"), kTrayNineOClock)); }
 
   TYBCOfficeMainFormContext Context() {
     TYBCOfficeMainFormContext context;
@@ -137,6 +135,11 @@ class TrayTest : public ::testing::Test {
       ClockSet = std::move(onSet);
       return nullptr;
     };
+    context.RestWindows.ProgramFolder = context.ProgramFolder;
+    context.RestWindows.Config = Config;
+    context.RestWindows.ProhibitHotkey = [this](bool prohibit) { Hotkeys.push_back(prohibit); };
+    // The tests count the rest screen's seconds themselves.
+    context.RestWindows.SecondMs = 3600 * 1000;
     return context;
   }
   TYBCOfficeMainForm& Make() {
@@ -167,6 +170,7 @@ class TrayTest : public ::testing::Test {
   QString InstallFolder;
   std::function<void(bool)> FullScreenChanged;
   std::function<void()> ClockSet;
+  std::vector<bool> Hotkeys;
   std::unique_ptr<TYBCOfficeMainForm> Form;
 };
 
