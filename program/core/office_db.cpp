@@ -21,6 +21,7 @@ constexpr int kFlushEvery = 20;  // timer ticks: every 10 seconds
 
 const char16_t* const kSection = u"伏案宝";
 const char16_t* const kDeferOnFullScreen = u"运行全屏程序时推迟休息";
+const char16_t* const kDeferOnCall = u"通话时推迟休息";
 const char16_t* const kAutoRun = u"启动 Windows 时自动运行";
 const char16_t* const kHealthTest = u"健康测试";
 
@@ -103,6 +104,7 @@ TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc
   context.Clock = &clock;
   context.Windows = &windows;
   context.ScreenSaverRunning = platform::ScreenSaverRunning;
+  context.Calls = &platform::SystemCallDetector();
   context.StartupFolder = platform::StartupFolder();
   context.ProgramFile = platform::ApplicationFile();
   return context;
@@ -111,7 +113,8 @@ TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc
 TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
     : QObject(parent), FContext(std::move(context)) {
   if (!FContext.Manager || !FContext.Config || FContext.Ticks == nullptr || FContext.Hook == nullptr ||
-      FContext.Clock == nullptr || FContext.Windows == nullptr || !FContext.ScreenSaverRunning) {
+      FContext.Clock == nullptr || FContext.Windows == nullptr || !FContext.ScreenSaverRunning ||
+      FContext.Calls == nullptr) {
     throw std::invalid_argument("the activity and rest model needs every service of its context");
   }
   FSoftwareResting = false;
@@ -126,6 +129,7 @@ TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
   FLastOperationTick = now;
   FRemindWindow = 0;
   FDeferOnFullScreen = ReadBool(kDeferOnFullScreen, true);
+  FDeferOnCall = ReadBool(kDeferOnCall, true);
   FNaturalResting = false;
   FRestStartTick = 0;
   FTickCounter = 0;
@@ -161,11 +165,19 @@ ybc::ComPtr<IYBCDatabase> TYBCOfficeDB::ObtainDatabase() const {
 void TYBCOfficeDB::TimerTick() {
   FTickCounter = (FTickCounter + 1) % kFlushEvery;
   if (FTickCounter == 0) FlushStatistics(false);
-  if (FScreenSaverFullScreen || (FDeferOnFullScreen && FFullScreen) || FSoftwareResting || FNaturalResting ||
-      RemindWindowExists()) {
-    return;
-  }
-  if (SecondsUntilRest() <= 0) StartRest(false);
+  const bool held = FScreenSaverFullScreen || (FDeferOnFullScreen && FFullScreen) || FSoftwareResting ||
+                    FNaturalResting || RemindWindowExists();
+  const bool due = !held && SecondsUntilRest() <= 0;
+  // Only a due rest asks whether a call is going on, so nothing is polled while working.
+  const bool waitsForCall = due && FDeferOnCall && FContext.Calls->CallActive();
+  SetRestWaitsForCall(waitsForCall);
+  if (due && !waitsForCall) StartRest(false);
+}
+
+void TYBCOfficeDB::SetRestWaitsForCall(bool waits) {
+  if (waits == FRestWaitsForCall) return;
+  FRestWaitsForCall = waits;
+  FContext.Windows->RestScheduleChanged(false);
 }
 
 int64_t TYBCOfficeDB::SecondsUntilRest() const {
@@ -428,6 +440,12 @@ void TYBCOfficeDB::SetDeferOnFullScreen(bool value) {
   if (value == FDeferOnFullScreen) return;
   FDeferOnFullScreen = value;
   WriteBool(kDeferOnFullScreen, value);
+}
+
+void TYBCOfficeDB::SetDeferOnCall(bool value) {
+  if (value == FDeferOnCall) return;
+  FDeferOnCall = value;
+  WriteBool(kDeferOnCall, value);
 }
 
 bool TYBCOfficeDB::GetAutoRun() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "activity_hook.h"
+#include "call_detector.h"
 #include "date_time.h"
 #include "office_windows.h"
 #include "rest_plan.h"
@@ -36,12 +37,13 @@ struct TYBCOfficeDBContext {
   const office::IDayClock* Clock = nullptr;
   office::IOfficeWindows* Windows = nullptr;
   std::function<bool()> ScreenSaverRunning;
+  platform::ICallDetector* Calls = nullptr;
   QString StartupFolder;  // with a trailing "/", empty when unknown
   QString ProgramFile;
 };
 
 // The context of the running program: its tick counter, hook library, wall clock, screen
-// saver and folders, with the given services and windows.
+// saver, call detector and folders, with the given services and windows.
 TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc::ComPtr<IYBCConfig> config,
                                            office::IOfficeWindows& windows);
 
@@ -80,6 +82,7 @@ class TYBCOfficeDB final : public QObject {
 
   // Settings.
   void SetDeferOnFullScreen(bool value);
+  void SetDeferOnCall(bool value);
   bool GetAutoRun();
   void SetAutoRun(bool value);
   void UpdateAutoRunShortcut(bool enabled);
@@ -91,6 +94,9 @@ class TYBCOfficeDB final : public QObject {
   bool TestDone() const { return FTestDone; }
   bool DeferOnFullScreen() const { return FDeferOnFullScreen; }
   bool FullScreen() const { return FFullScreen; }
+  bool DeferOnCall() const { return FDeferOnCall; }
+  // A due rest waits for a call to end; RestScheduleChanged(false) tells when this changes.
+  bool RestWaitsForCall() const { return FRestWaitsForCall; }
   bool SoftwareResting() const { return FSoftwareResting; }
   bool NaturalResting() const { return FNaturalResting; }
   const QTimer& Timer() const { return *FTimer; }
@@ -122,6 +128,7 @@ class TYBCOfficeDB final : public QObject {
   bool WriteRow(const TPendingWrite& write);
   void RetryPendingWrites();
   bool RemindWindowExists() const;
+  void SetRestWaitsForCall(bool waits);
   int64_t Today() const;
   bool ReadBool(const char16_t* ident, bool fallback) const;
   void WriteBool(const char16_t* ident, bool value);
@@ -150,6 +157,8 @@ class TYBCOfficeDB final : public QObject {
   int32_t FRestTime = 5;
   bool FNaturalRestEnabled = true;
   int32_t FNaturalRestTime = 3;
+  bool FDeferOnCall = true;
+  bool FRestWaitsForCall = false;
 
   // Statistics whose update and insert both failed, added to the next flush.
   TFlushIncrements FPendingFlush;

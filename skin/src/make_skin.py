@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the skin's pictures (SVG) and its configuration text into skin/art/.
+"""Writes the skin's pictures (SVG) and its configuration text into skin/art/, and the
+desktop's application and tray icons (hicolor theme, SVG per size) into desktop/icons/.
 
-    python3 make_skin.py                 write skin/art/*.svg and skin/art/skin.ini
-    python3 make_skin.py --check         fail when skin/art/ differs from what would be written
+    python3 make_skin.py                 write skin/art/ and desktop/icons/
+    python3 make_skin.py --check         fail when either differs from what would be written
     python3 make_skin.py --preview DIR   also write review documents (one per window, one sheet
                                          of every state) into DIR; render them with ybc_skin_render
 
-The build needs only skin/art/: ybc_skin_render turns every SVG into a PNG and the resource
-compiler packs them with skin.ini. Edit the drawing or the layout here, run this script, and
+The build needs only these files: ybc_skin_render turns every SVG into a PNG, the resource
+compiler packs the skin's with skin.ini, and desktop/ renders the icons the same way. Edit the drawing or the layout here, run this script, and
 commit the script together with its output.
 """
 
@@ -21,7 +22,11 @@ sys.dont_write_bytecode = True  # keep the source folder clean
 import widgets as w  # noqa: E402
 from svgkit import Canvas, baseline  # noqa: E402
 
-ART = pathlib.Path(__file__).resolve().parent.parent / "art"
+ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
+ART = ROOT / "skin" / "art"
+ICONS = ROOT / "desktop" / "icons" / "hicolor"
+APP_ID = "example.chengshi.YBOffice"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 # Sizes shared by several windows.
 MAIN_WIDTH = 400
@@ -776,33 +781,55 @@ def build():
 
 # Output ------------------------------------------------------------------------------
 
-def outputs(skin):
-    files = {f"{name}.svg": c.document() for name, c in skin.pictures.items()}
-    files["skin.ini"] = skin.ini()
+def hicolor_icons():
+    """The application icon (apps/) and the tray icon (status/) as the skin draws them, one
+    drawing per theme size so that each stays on whole pixels, and a scalable one."""
+    files = {}
+    for context, name in (("apps", APP_ID), ("status", f"{APP_ID}-tray")):
+        for side in ICON_SIZES + ("scalable",):
+            size = 256 if side == "scalable" else side
+            c = Canvas(f"{name}-{side}", size, size)
+            w.icon_logo(c, 0, 0, size)
+            folder = side if side == "scalable" else f"{side}x{side}"
+            files[f"{folder}/{context}/{name}.svg"] = c.document()
     return files
 
 
-def write(files):
-    ART.mkdir(exist_ok=True)
-    for stale in ART.iterdir():
-        if stale.name not in files:
-            stale.unlink()
-    for name, text in files.items():
-        path = ART / name
-        data = text.encode("utf-8")
-        if not path.exists() or path.read_bytes() != data:
-            path.write_bytes(data)
+def outputs(skin):
+    """Every written file, by output folder and path inside it."""
+    art = {f"{name}.svg": c.document() for name, c in skin.pictures.items()}
+    art["skin.ini"] = skin.ini()
+    return {ART: art, ICONS: hicolor_icons()}
 
 
-def check(files):
-    present = {p.name for p in ART.iterdir()} if ART.exists() else set()
-    differ = sorted(n for n, t in files.items() if n not in present or (ART / n).read_bytes() != t.encode("utf-8"))
-    extra = sorted(present - set(files))
-    for name in differ:
-        print(f"out of date: skin/art/{name}", file=sys.stderr)
-    for name in extra:
-        print(f"not written by the generator: skin/art/{name}", file=sys.stderr)
-    return not differ and not extra
+def present_files(folder):
+    return {p.relative_to(folder).as_posix() for p in folder.rglob("*") if p.is_file()} if folder.exists() else set()
+
+
+def write(folders):
+    for folder, files in folders.items():
+        for stale in present_files(folder) - set(files):
+            (folder / stale).unlink()
+        for name, text in files.items():
+            path = folder / name
+            data = text.encode("utf-8")
+            if not path.exists() or path.read_bytes() != data:
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_bytes(data)
+
+
+def check(folders):
+    current = True
+    for folder, files in folders.items():
+        present = present_files(folder)
+        where = folder.relative_to(ROOT).as_posix()
+        for name in sorted(n for n, t in files.items() if n not in present or (folder / n).read_bytes() != t.encode("utf-8")):
+            print(f"out of date: {where}/{name}", file=sys.stderr)
+            current = False
+        for name in sorted(present - set(files)):
+            print(f"not written by the generator: {where}/{name}", file=sys.stderr)
+            current = False
+    return current
 
 
 def window_body(skin, win):

@@ -211,22 +211,36 @@ TEST_F(OfficeDBTest, FirstWriteOfADayMakesTheRowWithDefaults) {
   }
 }
 
-TEST_F(OfficeDBTest, FullScreenDeferralIsStored) {
-  Make();
-  const auto stored = [] {
-    YBCBool value = YBC_FALSE;
-    ybc::Check(Config->ReadBool(ybc::BStr(u"伏案宝"), ybc::BStr(u"运行全屏程序时推迟休息"), YBC_FALSE, &value));
-    return YBCToBool(value);
+TEST_F(OfficeDBTest, DeferralSettingsAreStored) {
+  struct TCase {
+    const char16_t* Ident;
+    bool (TYBCOfficeDB::*Get)() const;
+    void (TYBCOfficeDB::*Set)(bool);
   };
-  EXPECT_TRUE(stored()) << "the default is stored when first read";
-  Model->SetDeferOnFullScreen(false);
-  EXPECT_FALSE(Model->DeferOnFullScreen());
-  EXPECT_FALSE(stored());
-  Model.reset();
-  Make();
-  EXPECT_FALSE(Model->DeferOnFullScreen());
-  Model->SetDeferOnFullScreen(true);
-  EXPECT_TRUE(stored());
+  const TCase cases[] = {
+      {u"运行全屏程序时推迟休息", &TYBCOfficeDB::DeferOnFullScreen, &TYBCOfficeDB::SetDeferOnFullScreen},
+      {u"通话时推迟休息", &TYBCOfficeDB::DeferOnCall, &TYBCOfficeDB::SetDeferOnCall},
+  };
+  for (const auto& c : cases) {
+    const QString name = QString::fromUtf16(c.Ident);
+    const auto stored = [&c] {
+      YBCBool value = YBC_FALSE;
+      ybc::Check(Config->ReadBool(ybc::BStr(u"伏案宝"), ybc::BStr(c.Ident), YBC_FALSE, &value));
+      return YBCToBool(value);
+    };
+    Make();
+    EXPECT_TRUE((*Model.*c.Get)()) << name.toStdString();
+    EXPECT_TRUE(stored()) << name.toStdString() << ": the default is stored when first read";
+    (*Model.*c.Set)(false);
+    EXPECT_FALSE((*Model.*c.Get)()) << name.toStdString();
+    EXPECT_FALSE(stored()) << name.toStdString();
+    Model.reset();
+    Make();
+    EXPECT_FALSE((*Model.*c.Get)()) << name.toStdString();
+    (*Model.*c.Set)(true);
+    EXPECT_TRUE(stored()) << name.toStdString();
+    Model.reset();
+  }
 }
 
 TEST_F(OfficeDBTest, AutoRunKeepsTheStartupEntryInStep) {

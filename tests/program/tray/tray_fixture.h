@@ -45,6 +45,13 @@ class TTrayHook final : public IActivityHook {
   const platform::ITickSource& FTicks;
 };
 
+// A call goes on while a test says so.
+class TTrayCalls final : public platform::ICallDetector {
+ public:
+  bool CallActive() override { return InCall; }
+  bool InCall = false;
+};
+
 class TrayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -120,6 +127,7 @@ class TrayTest : public ::testing::Test {
       model.Clock = &Clock;
       model.Windows = &windows;
       model.ScreenSaverRunning = [] { return false; };
+      model.Calls = &Calls;
       model.StartupFolder = Folder.filePath(QStringLiteral("autostart/"));
       model.ProgramFile = QStringLiteral("/opt/yboffice/YBOffice");
       return std::make_unique<TYBCOfficeDB>(model);
@@ -162,6 +170,7 @@ class TrayTest : public ::testing::Test {
   QTemporaryDir Folder;
   platform::ManualTickSource Ticks{kTrayStartTick};
   TTrayHook Hook{Ticks};
+  TTrayCalls Calls;
   TTrayClock Clock;
   bool ActivateResult = true;
   std::vector<uintptr_t> Activated;
