@@ -12,10 +12,11 @@
 
 TYBCOfficeRestCoverForm::TYBCOfficeRestCoverForm(QScreen* screen, const QImage& dimmedPicture,
                                                  const QString& countFamily)
-    : TYBCSkinForm(QStringLiteral("TYBCOfficeRestForm"), nullptr, Qt::WindowStaysOnTopHint), FScreen(screen) {
+    : TYBCSkinForm(QStringLiteral("TYBCOfficeRestForm"), nullptr,
+                   Qt::Tool | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus),
+      FScreen(screen) {
   setObjectName(QStringLiteral("TYBCOfficeRestCoverForm"));
-  setWindowTitle(QStringLiteral("伏案宝"));
-  // The rest screen keeps the focus.
+  setWindowTitle(QStringLiteral("休息（其他屏幕）"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   TYBCSkinManager* manager = SkinManager();
   TYBCSkinUpdate update(manager);
@@ -27,7 +28,7 @@ TYBCOfficeRestCoverForm::TYBCOfficeRestCoverForm(QScreen* screen, const QImage& 
 }
 
 void TYBCOfficeRestCoverForm::Cover(const QImage& dimmedPicture) {
-  office::CoverScreen(this, FScreen);
+  setGeometry(FScreen->geometry());
   FScreenImage->SetPicture(dimmedPicture);
   FScreenImage->setGeometry(rect());
   Place();
@@ -36,6 +37,11 @@ void TYBCOfficeRestCoverForm::Cover(const QImage& dimmedPicture) {
 void TYBCOfficeRestCoverForm::Place() {
   FCountdownImage->move((width() - FCountdownImage->width()) / 2, height() / 2 - FCountdownImage->height() - 8);
   FCountLabel->move(FCountdownImage->x(), height() / 2);
+}
+
+void TYBCOfficeRestCoverForm::ShowOnTop() {
+  show();
+  raise();
 }
 
 void TYBCOfficeRestCoverForm::ShowCount(int64_t seconds) { FCountLabel->setText(office::MinuteSecondText(seconds)); }

@@ -68,7 +68,7 @@ TYBCOfficeRestForm::TYBCOfficeRestForm(const office::TRestWindowsContext& contex
       FContext(context),
       FMedia(office::FindExerciseMedia(context.ProgramFolder)) {
   setObjectName(kClassName);
-  setWindowTitle(QStringLiteral("伏案宝"));
+  setWindowTitle(QStringLiteral("休息"));
   FRestTimer.setInterval(std::max(1, FContext.SecondMs));
   connect(&FRestTimer, &QTimer::timeout, this, [this] { RestTimerTimer(); });
   FRestTimer.start();
@@ -194,7 +194,7 @@ void TYBCOfficeRestForm::ArrangeScreens() {
   std::erase_if(FCovers, [&](const auto& entry) { return !screens.contains(entry.first) || entry.first == primary; });
   if (primary != nullptr) {
     FScreen = primary;
-    office::CoverScreen(this, primary);
+    CoverScreen(primary);
     FScreenImage->SetPicture(DimmedPictureOf(primary));
     PlaceElements();
   }
@@ -204,11 +204,20 @@ void TYBCOfficeRestForm::ArrangeScreens() {
     if (cover == nullptr) {
       cover = std::make_unique<TYBCOfficeRestCoverForm>(screen, DimmedPictureOf(screen), FCountFamily);
       cover->ShowCount(FRemaining);
-      if (isVisible()) office::ShowCovering(cover.get());
+      if (isVisible()) cover->ShowOnTop();
     } else {
       cover->Cover(DimmedPictureOf(screen));
     }
   }
+}
+
+void TYBCOfficeRestForm::CoverScreen(QScreen* screen) {
+  if (geometry() == screen->geometry()) return;
+  // A window manager keeps a full-screen window where it is: it leaves that state to move.
+  const bool shownFullScreen = isVisible() && isFullScreen();
+  if (shownFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
+  setGeometry(screen->geometry());
+  if (shownFullScreen) setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
 std::vector<TYBCOfficeRestCoverForm*> TYBCOfficeRestForm::Covers() const {
@@ -253,6 +262,8 @@ void TYBCOfficeRestForm::RestTimerTimer() {
   PlaceStopRestCount();
   FStopRestButton->setEnabled(FElapsed > 60);
   RefreshDisplay();
+  // Windows that came up meanwhile do not stay above the other screens' covers.
+  for (auto& [screen, cover] : FCovers) cover->raise();
   if (!FExercising && FRemaining <= 0) Finish();
 }
 
@@ -391,7 +402,7 @@ void TYBCOfficeRestForm::changeEvent(QEvent* event) {
 
 void TYBCOfficeRestForm::showEvent(QShowEvent* event) {
   TYBCModalSkinForm::showEvent(event);
-  for (auto& [screen, cover] : FCovers) office::ShowCovering(cover.get());
+  for (auto& [screen, cover] : FCovers) cover->ShowOnTop();
 }
 
 void TYBCOfficeRestForm::hideEvent(QHideEvent* event) {

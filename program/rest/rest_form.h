@@ -99,6 +99,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   void PlaceStopRestCount();
   // The rest screen on the primary screen, a cover on every other one.
   void ArrangeScreens();
+  // Puts the rest screen over the whole of a screen; again when the screen has changed.
+  void CoverScreen(QScreen* screen);
   QImage DimmedPictureOf(QScreen* screen);
   void AddExerciseSafely();
   void ShowAnimation(const QString& file);

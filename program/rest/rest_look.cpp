@@ -1,7 +1,6 @@
 #include "rest_look.h"
 
 #include <QLabel>
-#include <QScreen>
 
 #include "skin/picture_control.h"
 
@@ -29,20 +28,6 @@ QLabel* MakeCountLabel(QWidget* window, const QString& family) {
   // Every figure of the seven-segment face is as wide as "8"; the size never changes.
   label->resize(label->fontMetrics().horizontalAdvance(QStringLiteral("88:88")) + 8, label->fontMetrics().height());
   return label;
-}
-
-void CoverScreen(QWidget* window, QScreen* screen) {
-  if (window->geometry() == screen->geometry()) return;
-  // A window manager keeps a full-screen window where it is: it leaves that state to move.
-  const bool shownFullScreen = window->isVisible() && window->isFullScreen();
-  if (shownFullScreen) window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
-  window->setGeometry(screen->geometry());
-  if (shownFullScreen) window->setWindowState(window->windowState() | Qt::WindowFullScreen);
-}
-
-void ShowCovering(QWidget* window) {
-  window->setWindowState(window->windowState() | Qt::WindowFullScreen);
-  window->show();
 }
 
 }  // namespace office

@@ -4,7 +4,6 @@
 #include <QString>
 
 class QLabel;
-class QScreen;
 class QWidget;
 class TYBCPictureControl;
 
@@ -14,9 +13,5 @@ namespace office {
 TYBCPictureControl* MakeScreenImage(QWidget* window);
 // The big seven-segment count of the rest left, "00:00" sized for any time.
 QLabel* MakeCountLabel(QWidget* window, const QString& family);
-// Puts a window over the whole of a screen; again when the screen has changed.
-void CoverScreen(QWidget* window, QScreen* screen);
-// Shows a covering window full screen.
-void ShowCovering(QWidget* window);
 
 }  // namespace office

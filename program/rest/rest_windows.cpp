@@ -32,6 +32,7 @@ TRestWindowsContext ProgramRestWindowsContext(ybc::ComPtr<IYBCConfig> config,
     return platform::SuspendScreenSaver(QStringLiteral("伏案宝"), QStringLiteral("正在休息"));
   };
   context.CaptureScreen = CaptureScreen;
+  context.LetScreensSettle = LetScreensSettle;
   context.SecondMs = int(1000 / platform::TestClockScale());
   return context;
 }
@@ -62,6 +63,7 @@ bool ConfirmRestNow(const TRestWindowsContext& context) {
 }
 
 uintptr_t ShowMonitorCalibration(const TRestWindowsContext& context) {
+  if (context.LetScreensSettle) context.LetScreensSettle();
   QScreen* screen = QGuiApplication::primaryScreen();
   TYBCOfficeMonitorCalibrateForm guide(screen, context.CaptureScreen);
   guide.ShowModal();

@@ -30,6 +30,8 @@ struct TRestWindowsContext {
   std::function<std::unique_ptr<platform::ScreenSaverSuspension>()> SuspendScreenSaver;
   // What a screen shows now, for the darkened pictures.
   TScreenCapture CaptureScreen;
+  // Lets windows hidden just now leave the screen before it is taken.
+  std::function<void()> LetScreensSettle;
   // Milliseconds of one of the rest screen's seconds: 1000, less under the tests' fast clock.
   int SecondMs = 1000;
 };

@@ -1,5 +1,7 @@
 #include "screen_picture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -9,6 +11,7 @@ namespace office {
 namespace {
 
 constexpr int kDimAlpha = 230;
+constexpr int kSettleMs = 250;
 
 }  // namespace
 
@@ -21,6 +24,13 @@ QImage CaptureScreen(QScreen* screen) {
   return picture.size() == screen->geometry().size()
              ? picture
              : picture.scaled(screen->geometry().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void LetScreensSettle() {
+  const QDeadlineTimer deadline(kSettleMs);
+  while (!deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, int(deadline.remainingTime()));
+  }
 }
 
 QImage DimmedPicture(const QImage& capture, QSize size) {

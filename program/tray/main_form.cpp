@@ -211,6 +211,9 @@ void TYBCOfficeMainForm::ReturnToMainPage() {
 }
 
 void TYBCOfficeMainForm::StartRest(bool immediate) {
+  // The popup, the page or the menu that asked for the rest has just gone; the rest screen
+  // shows a picture of the desktop without it.
+  if (immediate && FContext.RestWindows.LetScreensSettle) FContext.RestWindows.LetScreensSettle();
   FModel->StartRest(immediate);
   if (immediate) RestScheduleChanged(false);
 }

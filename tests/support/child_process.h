@@ -6,8 +6,10 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,23 @@ class ChildProcess {
   }
 
   pid_t Pid() const { return FPid; }
+
+  // Sends the signal and waits until the process has ended, at most limit: its wait status;
+  // nothing when it is still running (it stays this object's).
+  std::optional<int> End(int signal, std::chrono::milliseconds limit) {
+    if (FPid <= 0) return std::nullopt;
+    kill(FPid, signal);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      if (waitpid(FPid, &status, WNOHANG) == FPid) {
+        FPid = 0;
+        return status;
+      }
+      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 
   ChildProcess(ChildProcess&& other) noexcept : FPid(other.FPid) { other.FPid = 0; }
   ChildProcess& operator=(ChildProcess&& other) noexcept {

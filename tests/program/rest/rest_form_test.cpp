@@ -104,6 +104,8 @@ TEST_F(RestFormTest, CoversThePrimaryScreenOverItsDarkenedPictureAndEveryOtherSc
   EXPECT_EQ(covers[0]->CoveredScreen(), QGuiApplication::screens().at(1));
   EXPECT_EQ(covers[0]->geometry(), QRect(1920, 0, 1024, 768));
   EXPECT_EQ(covers[0]->ScreenImage()->Picture().size(), QSize(1024, 768));
+  EXPECT_EQ(covers[0]->grab().toImage().pixelColor(5, 5), dimmed) << "the cover shows its darkened picture";
+  EXPECT_EQ(form.grab().toImage().pixelColor(5, 5), dimmed);
   EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(covers[0]->windowFlags() & Qt::WindowStaysOnTopHint);
 }
