@@ -21,6 +21,10 @@ class IOfficeController {
   virtual double NextRestTime() const = 0;
   virtual uint32_t WorkSeconds() const = 0;
   virtual bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) = 0;
+  // One row per day of the days firstDay to lastDay that have one, oldest first.
+  virtual bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) = 0;
+  // The local date-time by the model's day clock, which tells the pages what today is.
+  virtual double Now() const = 0;
   virtual void AddExercise() = 0;
   // Stores the health test's outcome as the rest plan.
   virtual void ApplyTestPlan() = 0;
@@ -30,6 +34,9 @@ class IOfficeController {
   virtual void ReturnToMainPage() = 0;
   // The rest-now confirmation; true when the rest may start.
   virtual bool ConfirmRestNow() = 0;
+  // Whether this session counts key strokes and clicks (a Wayland compositor tells idle time
+  // only).
+  virtual bool InputCountsAvailable() const = 0;
 };
 
 // The controller of this process; throws std::logic_error when there is none.

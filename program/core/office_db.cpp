@@ -69,6 +69,10 @@ const QString kQueryStatistics = QStringLiteral(
     "total(RestNatural) as RestNatural, total(RestSoftware) as RestSoftware, total(RestTime) as RestTime, "
     "total(Exercise) as Exercise, avg(pRestInterval) as pRestInterval, total(pRestTime) as pRestTime, "
     "count(StatisticalDate) as Dates from Statistics");
+const QString kQueryDailyStatistics = QStringLiteral(
+    "select StatisticalDate, ComputerTime, OperationTime, MouseClick, MouseMove, MouseWheel, KeyStroke, RestNatural, "
+    "RestSoftware, RestTime, Exercise, pRestInterval, pRestTime from Statistics where StatisticalDate between %d and "
+    "%d order by StatisticalDate");
 
 // Puts the decimal numbers into the %d places of a statement, in order.
 QString FormatSql(const QString& text, std::initializer_list<int64_t> values) {
@@ -301,7 +305,9 @@ bool TYBCOfficeDB::RemindWindowExists() const {
   return FRemindWindow != 0 && FContext.Windows->WindowExists(FRemindWindow);
 }
 
-int64_t TYBCOfficeDB::Today() const { return office::DayNumber(FContext.Clock->Now()); }
+int64_t TYBCOfficeDB::Today() const { return office::DayNumber(Now()); }
+
+double TYBCOfficeDB::Now() const { return FContext.Clock->Now(); }
 
 TYBCOfficeDB::TExecuted TYBCOfficeDB::Execute(const QString& sql) {
   YBCBool ok = YBC_FALSE;
@@ -424,6 +430,12 @@ bool TYBCOfficeDB::QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& 
   int32_t rows = 0;
   ybc::Check(FDatabase->GetRowCount(&rows));
   return YBCToBool(ok) && rows > 0;
+}
+
+bool TYBCOfficeDB::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) {
+  YBCBool ok = YBC_FALSE;
+  ybc::Check(FDatabase->Query(ToBStr(FormatSql(kQueryDailyStatistics, {firstDay, lastDay})), rows.Out(), &ok));
+  return YBCToBool(ok);
 }
 
 bool TYBCOfficeDB::ReadBool(const char16_t* ident, bool fallback) const {

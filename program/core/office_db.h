@@ -68,6 +68,8 @@ class TYBCOfficeDB final : public QObject {
   bool CanPostpone() const;
   bool Postpone(uint16_t seconds);
   bool CanTest() const { return true; }
+  // The local date-time of the model's day clock.
+  double Now() const;
   void SetFullScreen(bool active);
 
   // Profile and statistics.
@@ -79,6 +81,9 @@ class TYBCOfficeDB final : public QObject {
   void AddExercise();
   // True when the query ran and gave a row; Data receives the row.
   bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data);
+  // The rows of the days firstDay to lastDay, oldest first, every column; Rows is empty when
+  // no day has one. True when the query ran.
+  bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows);
 
   // Settings.
   void SetDeferOnFullScreen(bool value);

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "date_time.h"
+#include "designed_label.h"
 #include "office_controller.h"
 #include "skin/skin_button.h"
 #include "skin/skin_update.h"
@@ -11,15 +12,8 @@
 TYBCOfficeMirrorMainForm::TYBCOfficeMirrorMainForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
     : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorMainForm")) {
   setWindowTitle(QStringLiteral("伏案宝"));
-  FTimeLabel = new QLabel(QStringLiteral("00:00"), this);
-  FTimeLabel->setObjectName(QStringLiteral("TimeLabel"));
-  QFont font(QStringLiteral("宋体"));
-  font.setPixelSize(48);
-  font.setBold(true);
-  FTimeLabel->setFont(font);
-  QPalette colours = FTimeLabel->palette();
-  colours.setColor(QPalette::WindowText, QColor(83, 118, 0));
-  FTimeLabel->setPalette(colours);
+  FTimeLabel =
+      office::DesignedLabel(this, QStringLiteral("TimeLabel"), QStringLiteral("00:00"), 48, QColor(83, 118, 0), true);
 
   TYBCSkinManager* manager = SkinManager();
   TYBCSkinUpdate update(manager);

@@ -2,12 +2,23 @@
 // each making its page window and taking its size, and the page table by index.
 #pragma once
 
+#include <functional>
+
 #include "skin/layered_mirror.h"
 
-// The base of every page mirror.
+// The base of every page mirror. It keeps the size of its page window, also when the page
+// grows or shrinks later (the report does with its chart).
 class TYBCOfficeLayeredMirror : public TYBCSkinLayeredMirror {
+ public:
+  // Runs once the mirror took a new size from its page, before the host renders again (its
+  // skin manager is locked meanwhile): the host lays itself out for the new size here.
+  std::function<void()> OnResized;
+
  protected:
   using TYBCSkinLayeredMirror::TYBCSkinLayeredMirror;
+  // Takes the page's size now and whenever it changes.
+  void FollowPage(QWidget* page);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The mirror of one page window class.
@@ -21,7 +32,7 @@ class TYBCOfficePageMirror final : public TYBCOfficeLayeredMirror {
   TYBCLayeredMirrorForm* CreateMirrorForm(uint8_t alpha) override {
     auto* page = new TPage(this, alpha);
     // The page's backdrop has given it its size.
-    resize(page->size());
+    FollowPage(page);
     return page;
   }
 };

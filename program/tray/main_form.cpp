@@ -118,6 +118,9 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   FSetting = AddMenuItem(menu, exit, QStringLiteral("mnuTraySetting"), QStringLiteral("运行全屏程序时推迟休息"));
   FSetting->setCheckable(true);
   FSetting->setChecked(true);
+  FCallSetting = AddMenuItem(menu, exit, QStringLiteral("mnuTrayCallSetting"), QStringLiteral("通话时推迟休息"));
+  FCallSetting->setCheckable(true);
+  FCallSetting->setChecked(true);
   FAutoRun = AddMenuItem(menu, exit, QStringLiteral("mnuTrayAutoRun"), QStringLiteral("启动 Windows 时自动运行"));
   FAutoRun->setCheckable(true);
   FAutoRun->setChecked(true);
@@ -135,6 +138,7 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   connect(FStandard, &QAction::triggered, this, [this] { mnuTrayMonitorStandardClick(); });
   connect(FOutdoor, &QAction::triggered, this, [this] { mnuTrayMonitorOutdoorClick(); });
   connect(FSetting, &QAction::triggered, this, [this] { mnuTraySettingClick(); });
+  connect(FCallSetting, &QAction::triggered, this, [this] { mnuTrayCallSettingClick(); });
   connect(FAutoRun, &QAction::triggered, this, [this] { mnuTrayAutoRunClick(); });
   connect(FOnlineHelp, &QAction::triggered, this, [this] { mnuTrayOnlineHelpClick(); });
   connect(FFeedback, &QAction::triggered, this, [this] { mnuTrayFeedbackClick(); });
@@ -181,6 +185,8 @@ void TYBCOfficeMainForm::ShowPage(int index) {
       old->hide();
     }
     FPage = office::CreatePageMirror(index, FManager, 255);
+    // A page that changes its size later (the report with its chart) has the window follow.
+    if (FPage != nullptr) FPage->OnResized = [this] { UpdateLayout(); };
     UpdateLayout();
   }
   // Freed once the event that led here is over: it may come from the old page itself.
@@ -230,6 +236,12 @@ bool TYBCOfficeMainForm::QueryStatistics(const QString& where, ybc::ComPtr<IYBCD
   return FModel->QueryStatistics(where, data);
 }
 
+bool TYBCOfficeMainForm::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) {
+  return FModel->QueryDailyStatistics(firstDay, lastDay, rows);
+}
+
+double TYBCOfficeMainForm::Now() const { return FModel->Now(); }
+
 void TYBCOfficeMainForm::AddExercise() { FModel->AddExercise(); }
 
 void TYBCOfficeMainForm::ApplyTestPlan() {
@@ -238,6 +250,14 @@ void TYBCOfficeMainForm::ApplyTestPlan() {
 }
 
 bool TYBCOfficeMainForm::ConfirmRestNow() { return office::ConfirmRestNow(FContext.RestWindows); }
+
+bool TYBCOfficeMainForm::InputCountsAvailable() const {
+  // Probing the session can take a moment under Wayland: once per run.
+  if (!FInputCountsAvailable) {
+    FInputCountsAvailable = !FContext.InputCountsAvailable || FContext.InputCountsAvailable();
+  }
+  return *FInputCountsAvailable;
+}
 
 void TYBCOfficeMainForm::RestScheduleChanged(bool showBalloon) {
   if (FModel == nullptr) return;
@@ -261,8 +281,12 @@ void TYBCOfficeMainForm::UpdateTrayHint() {
     const QAction* mode = FDarkroom->isChecked() ? FDarkroom : FStandard->isChecked() ? FStandard : FOutdoor;
     hint += QStringLiteral(" - ") + mode->text();
   }
-  const QTime due = office::LocalDateTimeOf(FModel->NextRestTime()).time();
-  hint += QStringLiteral("\n下一休息时刻 ") + office::ShortTimeText(due, QLocale());
+  if (FModel->RestWaitsForCall()) {
+    hint += QStringLiteral("\n通话中，休息已推迟");
+  } else {
+    const QTime due = office::LocalDateTimeOf(FModel->NextRestTime()).time();
+    hint += QStringLiteral("\n下一休息时刻 ") + office::ShortTimeText(due, QLocale());
+  }
   TrayIcon()->setToolTip(hint);
 }
 
@@ -275,14 +299,14 @@ void TYBCOfficeMainForm::TrayMenuPopup() {
   FRestDelay->setEnabled(FModel->CanPostpone());
   FTest->setVisible(FModel->CanTest());
   FSetting->setChecked(FModel->DeferOnFullScreen());
+  FCallSetting->setChecked(FModel->DeferOnCall());
   FAutoRun->setChecked(FModel->GetAutoRun());
   for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) mode->setEnabled(FBrightnessAvailable);
 }
 
-void TYBCOfficeMainForm::TrayIconClick() {
-  activateWindow();
-  TrayMenu()->popup(QCursor::pos());
-}
+// The menu grabs the pointer and keyboard itself; making the main window active first (as a
+// task bar menu needs) would close it again on X11, where an activation closes open popups.
+void TYBCOfficeMainForm::TrayIconClick() { TrayMenu()->popup(QCursor::pos()); }
 
 void TYBCOfficeMainForm::TrayIconDoubleClick() {
   TrayMenu()->hide();
@@ -335,6 +359,8 @@ void TYBCOfficeMainForm::mnuTrayMonitorOutdoorClick() {
 }
 
 void TYBCOfficeMainForm::mnuTraySettingClick() { FModel->SetDeferOnFullScreen(!FModel->DeferOnFullScreen()); }
+
+void TYBCOfficeMainForm::mnuTrayCallSettingClick() { FModel->SetDeferOnCall(!FModel->DeferOnCall()); }
 
 void TYBCOfficeMainForm::mnuTrayAutoRunClick() { FModel->SetAutoRun(!FModel->GetAutoRun()); }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "office_controller.h"
 #include "office_db.h"
@@ -36,6 +37,8 @@ struct TYBCOfficeMainFormContext {
   std::function<std::unique_ptr<platform::Watch>(std::function<void(bool)>)> WatchFullScreen;
   // The system clock watch.
   std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchClockSet;
+  // Whether the session's input source counts keys and clicks; asked once.
+  std::function<bool()> InputCountsAvailable;
   // What the popup, the rest screen, the confirmation and the calibration guide work with.
   office::TRestWindowsContext RestWindows;
 };
@@ -58,11 +61,14 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   double NextRestTime() const override;
   uint32_t WorkSeconds() const override;
   bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) override;
+  bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) override;
+  double Now() const override;
   void AddExercise() override;
   void ApplyTestPlan() override;
   void ShowPage(int index) override;
   void ReturnToMainPage() override;
   bool ConfirmRestNow() override;
+  bool InputCountsAvailable() const override;
 
   void RestScheduleChanged(bool showBalloon) override;
   void UpdateTrayHint();
@@ -91,6 +97,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   QAction* mnuTrayMonitorStandard() const { return FStandard; }
   QAction* mnuTrayMonitorOutdoor() const { return FOutdoor; }
   QAction* mnuTraySetting() const { return FSetting; }
+  QAction* mnuTrayCallSetting() const { return FCallSetting; }
   QAction* mnuTrayAutoRun() const { return FAutoRun; }
   QAction* mnuTrayOnlineHelp() const { return FOnlineHelp; }
   QAction* mnuTrayFeedback() const { return FFeedback; }
@@ -105,6 +112,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   void mnuTrayMonitorStandardClick();
   void mnuTrayMonitorOutdoorClick();
   void mnuTraySettingClick();
+  void mnuTrayCallSettingClick();
   void mnuTrayAutoRunClick();
   void mnuTrayOnlineHelpClick();
   void mnuTrayFeedbackClick();
@@ -142,6 +150,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   uint32_t FSavedBrightness = 0;
   bool FBrightnessAvailable = false;
   bool FShowAtStart = false;
+  mutable std::optional<bool> FInputCountsAvailable;
   std::unique_ptr<platform::Watch> FFullScreenWatch;
   std::unique_ptr<platform::Watch> FClockWatch;
   std::unique_ptr<office::TOfficeControllerRegistration> FRegistration;
@@ -156,6 +165,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   QAction* FStandard = nullptr;
   QAction* FOutdoor = nullptr;
   QAction* FSetting = nullptr;
+  QAction* FCallSetting = nullptr;
   QAction* FAutoRun = nullptr;
   QAction* FOnlineHelp = nullptr;
   QAction* FFeedback = nullptr;

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "input_source.h"
 #include "install.h"
 #include "qt_text.h"
 
@@ -38,6 +39,7 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   };
   context.WatchFullScreen = platform::WatchFullScreen;
   context.WatchClockSet = platform::WatchClockSet;
+  context.InputCountsAvailable = platform::InputCountsAvailable;
   context.RestWindows =
       office::ProgramRestWindowsContext(framework.Config, context.Services.ActivateWindow, context.ProgramFolder);
   return context;

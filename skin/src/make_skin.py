@@ -233,7 +233,7 @@ def main_form(skin):
     """Tray main window: frame with title strip, page area, status bar drawn at the bottom."""
     win = Window("TYBCOfficeMainForm", MAIN_WIDTH, PAGE_TOP + 230 + STATUS_HEIGHT)
     m = MAIN_MARGIN
-    height = 600  # taller than any page; the window keeps only its top rows
+    height = 700  # taller than any page, the report with its chart included; the window keeps its top rows
 
     def background(c):
         inner = MAIN_WIDTH - 2 * m
@@ -525,8 +525,18 @@ def page_init(skin):
     add_button(skin, win, "Test", "InitTest", "开始测试", "green", 116, 38, 203, 196)
 
 
+REPORT_HEIGHT = 410
+# The chart of the usage report: shown for ranges longer than a day, it makes the page grow by
+# its height at its top, and what lies below moves down. Its plot area and colours are keys of
+# its section; the page draws the bars.
+CHART = dict(left=16, top=226, width=358, height=164, gap=8, plot=(40, 30, 344, 128),
+             colours=dict(BarColor=w.GREEN_LEAF, RestColor="#F2A54A", GridColor="#EDE3C8", TextColor=w.BROWN,
+                          TodayColor=w.ORANGE_SOFT))
+EXPORT = dict(left=40, top=374, width=60, height=14)
+
+
 def page_report(skin):
-    win = page(skin, "TYBCOfficeMirrorReportForm", 410)
+    win = page(skin, "TYBCOfficeMirrorReportForm", REPORT_HEIGHT)
     rows = ["ComputerTime", "OperationTime", "KeyStroke", "Mouse", "MouseMove", "Rest", "RestTime", "Exercise"]
     samples = ["伏案宝总运行时间： 5 小时 12 分钟", "实际操作电脑时间： 3 小时 40 分钟", "键盘敲击次数： 12,480 次",
                "鼠标：点击 2,316 次，滚轮滚动 905 次，", "      移动 48,200 次", "休息：提醒休息 4 次，自然休息 2 次，",
@@ -562,8 +572,9 @@ def page_report(skin):
         card(c, 16, adv_top - 10, 358, 96, fill="#FBFDF3")
         for i in range(4):
             c.circle(29, adv_top + i * adv_step + 7, 3, fill=w.GREEN_LEAF)
+        export_icon(c, EXPORT["left"] - 16, EXPORT["top"] + 1)
 
-    skin.element(win, "Background", [skin.picture("ReportPageBackground", PAGE_WIDTH, 410, background)], 0, 0)
+    skin.element(win, "Background", [skin.picture("ReportPageBackground", PAGE_WIDTH, REPORT_HEIGHT, background)], 0, 0)
     skin.geometry(win, "Range", 216, 21, 150, 14, "今天(2024年5月8日)↓", w.BROWN,
                   comment="right-aligned by the page, 24 pixels from its right edge")
     for i, (name, sample) in enumerate(zip(rows, samples)):
@@ -571,6 +582,41 @@ def page_report(skin):
     for i, sample in enumerate(advice):
         skin.geometry(win, f"Advise{i + 1}", 40, adv_top + i * adv_step, 326, 14, sample)
     add_button(skin, win, "Know", "ReportKnow", "我知道了", "green", 116, 38, 137, 362)
+    report_chart(skin, win)
+    skin.geometry(win, "Export", EXPORT["left"], EXPORT["top"], EXPORT["width"], EXPORT["height"], "导出…", w.BROWN,
+                  comment="writes the range shown as CSV")
+
+
+def export_icon(c, x, y):
+    """A sheet with an arrow leaving it, before the export link."""
+    c.rect(x + 0.5, y + 0.5, 9, 11, 1.5, stroke=w.GREEN_MID, width=1.1)
+    c.line(x + 3, y + 4.5, x + 7, y + 4.5, w.GREEN_MID, 1)
+    c.line(x + 3, y + 7, x + 6, y + 7, w.GREEN_MID, 1)
+    c.path(f"M{x + 8},{y + 9.5}h4.5m-2,-2l2,2l-2,2", stroke=w.ORANGE_SOFT, width=1.3)
+
+
+def report_chart(skin, win):
+    k = CHART
+    left, top, right, bottom = k["plot"]
+    colours = k["colours"]
+
+    def chart(c):
+        card(c, 0, 0, k["width"], k["height"])
+        c.text(12, baseline(16, 11), "小时", 11, w.BROWN_SOFT)
+        x = k["width"] - 132
+        for colour, text in ((colours["BarColor"], "操作电脑"), (colours["RestColor"], "休息")):
+            c.rect(x, 12, 10, 8, 1.5, fill=colour)
+            c.text(x + 14, baseline(16, 11), text, 11, w.BROWN_SOFT)
+            x += 70
+        c.rect(left - 1, top, 1, bottom - top + 1, 0, fill=colours["GridColor"])
+
+    name = skin.picture("ReportChart", k["width"], k["height"] + k["gap"], chart)
+    extra = [("PosLeft", left), ("PosTop", top), ("PosRight", right), ("PosBottom", bottom)] + list(colours.items())
+    skin.element(win, "Chart", [name], k["left"], k["top"], extra=extra,
+                 comment="shown for ranges longer than a day: the page grows by its height below its Top")
+    # the review documents show the page without its chart; the chart is on the state sheet
+    win.items.pop()
+    skin.sheets.append(("ReportChart", [name[:-4]]))
 
 
 def page_adjust(skin):

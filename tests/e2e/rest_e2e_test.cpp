@@ -184,7 +184,10 @@ class RestEndToEnd : public ::testing::Test {
   }
   void TearDown() override {
     // A program that does not end on SIGTERM fails its test, and must not hold up the others.
-    if (Program && !Program->End(SIGTERM, 10s)) Program->End(SIGKILL, 10s);
+    if (Program && Program->Signal(SIGTERM) && !Program->Wait(10s)) {
+      Program->Signal(SIGKILL);
+      Program->Wait(10s);
+    }
     Program.reset();
     Typing.reset();
   }
@@ -371,10 +374,11 @@ TEST_F(RestEndToEnd, EndingTheProgramDuringARestLeavesTheKeyboardFree) {
     ASSERT_TRUE(Find(kRestTitle, 10s)) << "no rest screen";
     PumpFor(300ms);
     ASSERT_FALSE(KeysReachTheTypingWindow());
-    const auto status = Program->End(signal, 10s);
+    ASSERT_TRUE(Program->Signal(signal));
+    const auto status = Program->Wait(10s);
     ASSERT_TRUE(status) << "the program did not end";
     if (signal == SIGTERM) {
-      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ended the normal way";
+      EXPECT_EQ(*status, 0) << "ended the normal way";
       EXPECT_EQ(user.Statistic("RestSoftware"), 1) << "the rest up to the end is recorded";
     }
     Program.reset();
@@ -455,7 +459,7 @@ int main(int argc, char** argv) {
   }
   gDesktop = desktop.get();
   desktop->UseInThisProcess();
-  char name[] = "test_rest_e2e";
+  char name[] = "test_e2e_rest";
   char* arguments[] = {name, nullptr};
   int count = 1;
   int result = 0;

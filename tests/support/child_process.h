@@ -45,31 +45,35 @@ class ChildProcess {
 
   pid_t Pid() const { return FPid; }
 
-  // Sends the signal and waits until the process has ended, at most limit: its wait status;
-  // nothing when it is still running (it stays this object's).
-  std::optional<int> End(int signal, std::chrono::milliseconds limit) {
+  // Waits until the process ends or the limit has passed. Its exit status, 128 + the signal
+  // when a signal ended it; nothing while it still runs.
+  std::optional<int> Wait(std::chrono::milliseconds limit) {
     if (FPid <= 0) return std::nullopt;
-    kill(FPid, signal);
     const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
+    while (true) {
       int status = 0;
-      if (waitpid(FPid, &status, WNOHANG) == FPid) {
+      const pid_t ended = waitpid(FPid, &status, WNOHANG);
+      if (ended == FPid) {
         FPid = 0;
-        return status;
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
       }
-      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+      if (ended < 0 || std::chrono::steady_clock::now() >= end) return std::nullopt;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
+  bool Signal(int signal) const { return FPid > 0 && kill(FPid, signal) == 0; }
 
   ChildProcess(ChildProcess&& other) noexcept : FPid(other.FPid) { other.FPid = 0; }
   ChildProcess& operator=(ChildProcess&& other) noexcept {
     std::swap(FPid, other.FPid);
     return *this;
   }
+  // Ended politely, and for good when it does not end within five seconds.
   ~ChildProcess() {
     if (FPid <= 0) return;
     kill(FPid, SIGTERM);
+    if (Wait(std::chrono::seconds(5))) return;
+    kill(FPid, SIGKILL);
     waitpid(FPid, nullptr, 0);
   }
 

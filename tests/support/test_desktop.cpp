@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -187,6 +188,23 @@ std::vector<Window> AllWindows(::Display* display) {
   return windows;
 }
 
+bool HasType(::Display* display, Window window, const QString& type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), 0, 32, False, XA_ATOM,
+                         &actual, &format, &count, &after, &data) != Success ||
+      data == nullptr) {
+    return false;
+  }
+  const std::unique_ptr<unsigned char, TXFree> owned(data);
+  const Atom wanted = XInternAtom(display, type.toLatin1().constData(), False);
+  const auto* atoms = reinterpret_cast<const Atom*>(data);
+  return format == 32 && std::find(atoms, atoms + count, wanted) != atoms + count;
+}
+
 bool Matches(::Display* display, Window window, const WindowMatch& match) {
   if (match.Pid != 0) {
     const auto pid = ReadItem(display, window, XInternAtom(display, "_NET_WM_PID", False));
@@ -194,6 +212,13 @@ bool Matches(::Display* display, Window window, const WindowMatch& match) {
   }
   if (!match.Name.isEmpty() && WindowName(display, window) != match.Name) return false;
   if (!match.Class.isEmpty() && !HasClass(display, window, match.Class)) return false;
+  if (!match.Type.isEmpty() && !HasType(display, window, match.Type)) return false;
+  if (match.TopLevel && TopLevel(display, window) != window) return false;
+  if (match.OverrideRedirect) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
+    if (bool(attributes.override_redirect) != *match.OverrideRedirect) return false;
+  }
   return !match.Viewable || IsShown(display, window);
 }
 
@@ -429,6 +454,15 @@ std::optional<uintptr_t> TestDesktop::FindWindow(const WindowMatch& match, std::
       limit);
   if (found == None) return std::nullopt;
   return uintptr_t(found);
+}
+
+std::vector<uintptr_t> TestDesktop::FindWindows(const WindowMatch& match) const {
+  ::Display* display = FParts->X();
+  std::vector<uintptr_t> found;
+  for (Window window : AllWindows(display)) {
+    if (Matches(display, window, match)) found.push_back(uintptr_t(window));
+  }
+  return found;
 }
 
 std::optional<uintptr_t> TestDesktop::FindTrayIcon(pid_t pid, std::chrono::milliseconds limit) const {

@@ -35,6 +35,12 @@ struct WindowMatch {
   QString Name;   // _NET_WM_NAME, else WM_NAME, exactly
   QString Class;  // the instance or the class part of WM_CLASS, exactly
   pid_t Pid = 0;  // _NET_WM_PID
+  // The name of an atom in _NET_WM_WINDOW_TYPE ("_NET_WM_WINDOW_TYPE_POPUP_MENU", ...).
+  QString Type;
+  // Only children of the root window, not windows embedded in others (a docked tray icon).
+  bool TopLevel = false;
+  // Only windows that bypass the window manager (menus, balloons) or only those that do not.
+  std::optional<bool> OverrideRedirect;
   // Only windows that are mapped, with all their ancestors.
   bool Viewable = true;
 };
@@ -67,6 +73,8 @@ class TestDesktop {
 
   // The first window that matches, searched through the whole window tree until the limit.
   std::optional<uintptr_t> FindWindow(const WindowMatch& match, std::chrono::milliseconds limit = kWait) const;
+  // Every window that matches now, without waiting.
+  std::vector<uintptr_t> FindWindows(const WindowMatch& match) const;
   // The tray icon window of process pid once it is docked: some other process owns the tray
   // selection (_NET_SYSTEM_TRAY_S0), and the icon window is viewable inside that tray host's
   // window.

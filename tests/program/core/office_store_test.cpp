@@ -200,6 +200,41 @@ TEST_F(OfficeDBTest, QueryStatisticsAggregatesDays) {
   }
 }
 
+TEST_F(OfficeDBTest, DailyStatisticsGiveTheDaysOfARangeOldestFirst) {
+  Make();
+  Direct().Execute(
+      "insert into Statistics (StatisticalDate, ComputerTime, OperationTime, MouseClick, MouseMove, MouseWheel, "
+      "KeyStroke, RestNatural, RestSoftware, RestTime, Exercise, pRestInterval, pRestTime) values "
+      "(40912, 3600000, 1800000, 11, 12, 13, 14, 1, 2, 600000, 3, 45, 10), "
+      "(40910, 7200000, 5400000, 21, 22, 23, 24, 0, 1, 300000, 0, 60, 5), "
+      "(40920, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 60, 5)");
+  EXPECT_EQ(Model->Now(), Clock.Value);
+
+  ComPtr<IYBCData> rows;
+  ASSERT_TRUE(Model->QueryDailyStatistics(40909, 40915, rows));
+  const std::vector<TDailyStatistics> days = ReadDailyStatistics(rows.Get());
+  ASSERT_EQ(days.size(), 2u) << "the day outside the range is not read";
+  EXPECT_EQ(days[0].Day, 40910);
+  EXPECT_EQ(days[0].Totals.ComputerTime, 7200000);
+  EXPECT_EQ(days[0].Totals.OperationTime, 5400000);
+  EXPECT_EQ(days[0].Totals.MouseWheel, 23.0);
+  EXPECT_EQ(days[0].Totals.RestSoftware, 1);
+  EXPECT_EQ(days[0].Totals.Dates, 1);
+  EXPECT_EQ(days[1].Day, 40912);
+  EXPECT_EQ(days[1].Totals.KeyStroke, 14);
+  EXPECT_EQ(days[1].Totals.MouseMove, 12.0);
+  EXPECT_EQ(days[1].Totals.RestNatural, 1);
+  EXPECT_EQ(days[1].Totals.RestTime, 600000);
+  EXPECT_EQ(days[1].Totals.Exercise, 3);
+  EXPECT_EQ(days[1].RestInterval, 45);
+  EXPECT_EQ(days[1].RestLength, 10);
+
+  ASSERT_TRUE(Model->QueryDailyStatistics(40930, 40940, rows));
+  EXPECT_FALSE(rows) << "no day has a row";
+  Direct().Execute("drop table Statistics");
+  EXPECT_FALSE(Model->QueryDailyStatistics(40909, 40915, rows));
+}
+
 TEST_F(OfficeDBTest, FirstWriteOfADayMakesTheRowWithDefaults) {
   Make();
   Model->AddExercise();

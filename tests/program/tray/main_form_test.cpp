@@ -68,8 +68,8 @@ TEST_F(TrayTest, TrayMenuHoldsEveryItemInOrderBeforeExit) {
   for (QAction* action : form.TrayMenu()->actions()) names << action->objectName();
   EXPECT_EQ(names, QStringList({"mnuTrayRestore", "mnuTraySep1", "mnuTrayRestNow", "mnuTrayRestDelay", "mnuTraySep2",
                                 "mnuTrayTest", "mnuTrayReport", "mnuTraySep3", "mnuTrayMonitor", "mnuTraySep4",
-                                "mnuTraySetting", "mnuTrayAutoRun", "mnuTraySep5", "mnuTrayOnlineHelp",
-                                "mnuTrayFeedback", "mnuTraySep6", "mnuTrayExit"}));
+                                "mnuTraySetting", "mnuTrayCallSetting", "mnuTrayAutoRun", "mnuTraySep5",
+                                "mnuTrayOnlineHelp", "mnuTrayFeedback", "mnuTraySep6", "mnuTrayExit"}));
 }
 
 TEST_F(TrayTest, BrightnessModesScaleTheSavedValueAndExitRestoresIt) {
@@ -125,6 +125,21 @@ TEST_F(TrayTest, PostponingShowsTheBalloonOnlyWhileTheMainPageIsNotInSight) {
   EXPECT_EQ(form.BalloonUrl(), QString()) << "a balloon without a link opens nothing";
 }
 
+TEST_F(TrayTest, ACallHoldingTheDueRestShowsInTheHintAndTheSettingIsAMenuItem) {
+  TYBCOfficeMainForm& form = Make();
+  form.TrayMenuPopup();
+  EXPECT_TRUE(form.mnuTrayCallSetting()->isChecked());
+  Calls.InCall = true;
+  Ticks.Advance(60 * 60000);
+  form.Model().TimerTick();
+  ASSERT_TRUE(form.Model().RestWaitsForCall());
+  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n通话中，休息已推迟"));
+  form.mnuTrayCallSettingClick();
+  form.TrayMenuPopup();
+  EXPECT_FALSE(form.mnuTrayCallSetting()->isChecked());
+  EXPECT_FALSE(form.Model().DeferOnCall());
+}
+
 TEST_F(TrayTest, SettingTheClockShowsTheSameDueMomentInTheShiftedTime) {
   TestTaken();
   TYBCOfficeMainForm& form = Make();
@@ -166,6 +181,34 @@ TEST_F(TrayTest, PageSwitchAnimatesTheHeightInEighthsAndEndsExactly) {
   EXPECT_EQ(shown.back(), to);
   EXPECT_EQ(form.height(), to);
   EXPECT_EQ(form.MainSkinManager()->LayeredImage().height(), to);
+  auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->TimeLabel()->isVisible()) << "a page made on a shown window shows its designed labels";
+}
+
+// A page that changes its height after it was laid out (the report with its chart) has the
+// mirror follow it and the window animate to the new height, shown or shown later.
+TEST_F(TrayTest, APageThatChangesItsHeightHasTheWindowFollow) {
+  TYBCOfficeMainForm& form = Make();
+  form.show();
+  QWidget* page = form.Page()->MirrorForm();
+  const int from = form.MainSkinManager()->ShownHeight();
+  std::vector<int> shown;
+  form.MainSkinManager()->OnShown = [&](int height) { shown.push_back(height); };
+  page->resize(page->width(), page->height() + 80);
+  EXPECT_EQ(form.Page()->size(), page->size());
+  const int to = form.Page()->y() + page->height() + 36;
+  EXPECT_EQ(form.MainSkinManager()->LayoutHeight(), to);
+  ASSERT_EQ(shown.size(), 8u) << "one rendering, animated in eighths";
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], from + int(i + 1) * 10) << i;
+  EXPECT_EQ(form.height(), to);
+
+  form.hide();
+  page->resize(page->width(), page->height() - 80);
+  form.show();
+  EXPECT_EQ(form.Page()->size(), page->size());
+  EXPECT_EQ(form.MainSkinManager()->LayoutHeight(), from);
+  EXPECT_EQ(form.height(), from);
 }
 
 TEST_F(TrayTest, WelcomeRunHidesTheWindowWithTheMainPageBehindIt) {
