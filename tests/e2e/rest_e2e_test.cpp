@@ -35,6 +35,9 @@
 #include "skin/skin_unit.h"
 #include "test_desktop.h"
 
+#include <X11/Xlib.h>  // after Qt's headers
+#include <X11/extensions/Xrandr.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -385,6 +388,58 @@ TEST_F(RestEndToEnd, EndingTheProgramDuringARestLeavesTheKeyboardFree) {
     EXPECT_FALSE(Shown(kRestTitle));
     EXPECT_TRUE(KeysReachTheTypingWindow());
   }
+}
+
+// Takes a RandR monitor away from the desktop while it lives, and puts it back.
+class TMonitorUnplugged {
+ public:
+  TMonitorUnplugged(const std::string& displayName, const char* name, QRect area)
+      : FDisplay(XOpenDisplay(displayName.c_str())), FName(name), FArea(area) {
+    XRRDeleteMonitor(FDisplay, DefaultRootWindow(FDisplay), XInternAtom(FDisplay, FName, False));
+    XSync(FDisplay, False);
+  }
+  ~TMonitorUnplugged() {
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(FDisplay, 0);
+    monitor->name = XInternAtom(FDisplay, FName, False);
+    monitor->x = FArea.x();
+    monitor->y = FArea.y();
+    monitor->width = FArea.width();
+    monitor->height = FArea.height();
+    monitor->mwidth = FArea.width() * 254 / 960;
+    monitor->mheight = FArea.height() * 254 / 960;
+    XRRSetMonitor(FDisplay, DefaultRootWindow(FDisplay), monitor);
+    XRRFreeMonitors(monitor);
+    XSync(FDisplay, False);
+    XCloseDisplay(FDisplay);
+  }
+  TMonitorUnplugged(const TMonitorUnplugged&) = delete;
+  TMonitorUnplugged& operator=(const TMonitorUnplugged&) = delete;
+
+ private:
+  ::Display* FDisplay;
+  const char* FName;
+  QRect FArea;
+};
+
+TEST_F(RestEndToEnd, AMonitorUnpluggedAndPluggedInDuringARestLosesAndGetsItsCover) {
+  TUser user(5);
+  Start(user, 20);
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  ClickAt(popup.topLeft() + kPopupRest);
+  ASSERT_TRUE(Find(kRestTitle, 10s)) << "no rest screen";
+  ASSERT_TRUE(Find(kCoverTitle));
+  const QRect second = gDesktop->Monitors()[1];
+  {
+    const TMonitorUnplugged unplugged(gDesktop->Display(), "monitor1", second);
+    EXPECT_TRUE(Gone(kCoverTitle, 10s)) << "the cover stays where no monitor is";
+    EXPECT_TRUE(Shown(kRestTitle));
+  }
+  const auto cover = Find(kCoverTitle, 10s);
+  ASSERT_TRUE(cover) << "the monitor back is not covered";
+  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*cover) == second; }, 5s));
+  EXPECT_TRUE(Shown(kRestTitle));
+  EXPECT_EQ(gDesktop->WindowGeometry(*Find(kRestTitle)), gDesktop->Monitors()[0]);
 }
 
 TEST_F(RestEndToEnd, TheEyeExercisePlaysToItsEndAndCountsOneExercise) {

@@ -32,6 +32,8 @@ class TFakeController final : public IOfficeController {
   double NextRestTime() const override { return 0; }
   uint32_t WorkSeconds() const override { return Worked; }
   bool QueryStatistics(const QString&, ybc::ComPtr<IYBCData>&) override { return false; }
+  bool QueryDailyStatistics(int64_t, int64_t, ybc::ComPtr<IYBCData>&) override { return false; }
+  double Now() const override { return 0; }
   void AddExercise() override {
     ++Exercises;
     if (FailExercise) throw std::runtime_error("the statistics cannot be written");
@@ -40,6 +42,7 @@ class TFakeController final : public IOfficeController {
   void ShowPage(int) override {}
   void ReturnToMainPage() override {}
   bool ConfirmRestNow() override { return true; }
+  bool InputCountsAvailable() const override { return true; }
 
   std::vector<bool> StartedRests;
   std::function<void()> OnStartRest;
