@@ -482,7 +482,7 @@ TEST_F(RestEndToEnd, TheCalibrationGuideCoversTheScreenWithItsTestBox) {
     EXPECT_EQ(QColor(shot.pixel(box.right() - box.width() / 8, box.top() + box.height() / 2)), QColor(7, 7, 7));
     EXPECT_EQ(QColor(shot.pixel(box.left(), box.top())), QColor(Qt::white));
   };
-  QTimer::singleShot(0, [&] {
+  QTimer::singleShot(0, &guide, [&] {
     WindowMatch match;
     match.Name = guide.windowTitle();
     ASSERT_TRUE(gDesktop->FindWindow(match));

@@ -91,10 +91,12 @@ class RestTest : public ::testing::Test {
     file.write(bytes);
   }
 
-  // Runs the script from inside the modal loop that run starts, and gives run's result.
+  // Runs the script from inside the modal loop that run starts, and gives run's result. A
+  // script that no loop ran is dropped with the call.
   template <class Run>
   static auto Modal(Run run, std::function<void()> script) {
-    QTimer::singleShot(0, [script = std::move(script)] { script(); });
+    const QObject scope;
+    QTimer::singleShot(0, &scope, [script = std::move(script)] { script(); });
     return run();
   }
 

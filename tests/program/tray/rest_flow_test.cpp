@@ -44,7 +44,7 @@ class RestFlowTest : public TrayTest {
   }
   // Runs the script once the rest screen is up, seconds counted by the test's clock too.
   void WhenTheRestScreenIsUp(std::function<void(TYBCOfficeRestForm&)> script) {
-    QTimer::singleShot(0, [this, script = std::move(script)] {
+    QTimer::singleShot(0, &Scope, [this, script = std::move(script)] {
       auto* screen = dynamic_cast<TYBCOfficeRestForm*>(QApplication::activeModalWidget());
       ASSERT_NE(screen, nullptr) << "no rest screen";
       RestScreenSeen = true;
@@ -58,6 +58,8 @@ class RestFlowTest : public TrayTest {
     }
   }
   bool RestScreenSeen = false;
+  // Scripts that no modal loop ran go with the test.
+  QObject Scope;
 };
 
 TEST_F(RestFlowTest, ADueRestOpensThePopupWhoseCountdownStartsTheRestRecordedWhenTheUserIsBack) {
@@ -115,7 +117,7 @@ TEST_F(RestFlowTest, StopRestAfterTheFirstMinuteRecordsTheRestAtOnce) {
 TEST_F(RestFlowTest, RestNowAsksFirstAndACancelledDialogStartsNothing) {
   TestTaken();
   Make();
-  QTimer::singleShot(0, [] {
+  QTimer::singleShot(0, &Scope, [] {
     auto* dialog = dynamic_cast<TYBCOfficeRemindForm*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr) << "no confirmation";
     Click(dialog->CloseButton());
