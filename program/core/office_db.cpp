@@ -477,7 +477,8 @@ void TYBCOfficeDB::UpdateAutoRunShortcut(bool enabled) {
   const QString link = FContext.StartupFolder + office::kAutoRunEntryName;
   const bool exists = QFile::exists(link);
   if (enabled && !exists) {
-    office::CreateShortcut(link, FContext.ProgramFile, {}, QStringLiteral("澄石工作室 伏案宝"));
+    const office::TAutoRunTarget target = office::AutoRunTarget(FContext.ProgramFile);
+    office::CreateShortcut(link, target.File, {}, QStringLiteral("澄石工作室 伏案宝"), target.Icon);
   } else if (!enabled && exists) {
     QFile::remove(link);
   }

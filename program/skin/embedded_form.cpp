@@ -1,6 +1,7 @@
 #include "embedded_form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 TYBCEmbeddedForm::TYBCEmbeddedForm(QWidget* owner, const QString& className)
     : TYBCBaseForm(owner), FClassName(className) {
@@ -11,7 +12,10 @@ TYBCEmbeddedForm::~TYBCEmbeddedForm() = default;
 
 bool TYBCEmbeddedForm::QueryEndSession() {
   FEndingSession = true;
-  return close();
+  // The close query alone: the answer, not the closing, is asked for.
+  QCloseEvent query;
+  QCoreApplication::sendEvent(this, &query);
+  return query.isAccepted();
 }
 
 TYBCSkinManager* TYBCEmbeddedForm::SkinManager() {

@@ -17,8 +17,8 @@ class TYBCEmbeddedForm : public TYBCBaseForm {
 
   QWidget* HostForm() const { return FHostForm; }
   bool EndingSession() const { return FEndingSession; }
-  // The session is ending: from now on a close request asks the host. Gives whether this
-  // window closed.
+  // The session is ending: from now on a close request asks the host. Gives the close query's
+  // answer: whether the session may end as far as this window is concerned.
   bool QueryEndSession();
   // Made on first use, so windows without skin elements never have one.
   TYBCSkinManager* SkinManager();

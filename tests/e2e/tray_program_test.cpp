@@ -371,9 +371,15 @@ TEST_F(TrayProgramTest, DraggingTheBackdropMovesTheWindowAndPressingAButtonDoesN
   EXPECT_TRUE(MainWindowShown()) << "released away from the button, no click";
 
   drag(before.topLeft() + kCaption);
-  const QPoint moved = Desktop->WindowGeometry(*window)->topLeft() - before.topLeft();
-  EXPECT_NEAR(moved.x(), 80, 12);
-  EXPECT_NEAR(moved.y(), 48, 12);
+  const QRect after = *Desktop->WindowGeometry(*window);
+  EXPECT_NEAR(after.x() - before.x(), 80, 12);
+  EXPECT_NEAR(after.y() - before.y(), 48, 12);
+
+  // A right click on the backdrop opens the skinned system menu; Escape closes it.
+  const QPoint backdrop = after.topLeft() + kCaption;
+  Desktop->Xdotool({"mousemove", std::to_string(backdrop.x()), std::to_string(backdrop.y()), "click", "3"});
+  EXPECT_TRUE(Menu(5s)) << "the system menu did not open";
+  SaveScreenshot(Desktop->Screenshot(), "system_menu");
 }
 
 TEST_F(TrayProgramTest, TheMainWindowWithTheMainPageLooksAsDesigned) {

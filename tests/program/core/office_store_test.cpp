@@ -1,6 +1,8 @@
 // The model's tables, plan, settings and startup entry.
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <optional>
 
 #include "forwarding_manager.h"
 #include "install.h"
@@ -319,6 +321,70 @@ TEST_F(OfficeDBTest, AnExistingStartupEntryIsNotRewritten) {
   QFile file(entry);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("[Desktop Entry]\nExec=/old/place/YBOffice\n"));
+}
+
+// An installed layout below a folder of the test: <root>/usr/lib/yboffice/YBOffice and, when
+// asked, the launcher <root>/usr/bin/yboffice with the given permissions. Gives the program file.
+QString InstalledLayout(const QString& root, std::optional<QFile::Permissions> launcher) {
+  QDir().mkpath(root + QStringLiteral("/usr/lib/yboffice"));
+  QDir().mkpath(root + QStringLiteral("/usr/bin"));
+  if (launcher) {
+    QFile file(root + QStringLiteral("/usr/bin/yboffice"));
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n");
+    file.setPermissions(*launcher);
+  }
+  return root + QStringLiteral("/usr/lib/yboffice/YBOffice");
+}
+
+TEST_F(OfficeDBTest, AnInstalledProgramStartsAtLogonThroughItsLauncher) {
+  const QString root = qEnvironmentVariable("TMPDIR") + QStringLiteral("/installed 根");
+  TYBCOfficeDBContext context = Context();
+  context.ProgramFile = InstalledLayout(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  Model = std::make_unique<TYBCOfficeDB>(context);
+  EXPECT_TRUE(Model->GetAutoRun());
+  QFile file(FStartupFolder + QStringLiteral("伏案宝.desktop"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+  EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"") + root + QStringLiteral("/usr/bin/yboffice\"")))
+      << lines.join(u'|').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Path=") + root + QStringLiteral("/usr/bin")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Icon=example.chengshi.YBOffice")));
+}
+
+TEST(Install, OnlyAnInstalledProgramWithItsLauncherStartsThroughIt) {
+  const QString base = qEnvironmentVariable("TMPDIR") + QStringLiteral("/layouts/");
+  const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  struct TCase {
+    const char* What;
+    QString ProgramFile;
+    bool ThroughLauncher;
+  };
+  // A launcher beside a program that is not in <prefix>/lib/yboffice belongs to something else.
+  QDir().mkpath(base + QStringLiteral("build/bin"));
+  QDir().mkpath(base + QStringLiteral("opt/yboffice"));
+  QFile stray(base + QStringLiteral("bin/yboffice"));
+  QDir().mkpath(base + QStringLiteral("bin"));
+  ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+  stray.setPermissions(executable);
+  const TCase cases[] = {
+      {"installed", InstalledLayout(base + QStringLiteral("a"), executable), true},
+      {"launcher not executable", InstalledLayout(base + QStringLiteral("b"), QFile::ReadOwner | QFile::WriteOwner),
+       false},
+      {"no launcher", InstalledLayout(base + QStringLiteral("c"), std::nullopt), false},
+      {"build folder", base + QStringLiteral("build/bin/YBOffice"), false},
+      {"another folder named yboffice", base + QStringLiteral("opt/yboffice/YBOffice"), false},
+  };
+  for (const auto& c : cases) {
+    const TAutoRunTarget target = AutoRunTarget(c.ProgramFile);
+    if (c.ThroughLauncher) {
+      EXPECT_EQ(target.File, QDir::cleanPath(c.ProgramFile + QStringLiteral("/../../../bin/yboffice"))) << c.What;
+      EXPECT_EQ(target.Icon, QStringLiteral("example.chengshi.YBOffice")) << c.What;
+    } else {
+      EXPECT_EQ(target.File, c.ProgramFile) << c.What;
+      EXPECT_EQ(target.Icon, c.ProgramFile) << c.What;
+    }
+  }
 }
 
 TEST_F(OfficeDBTest, NoStartupFolderMeansNoEntry) {

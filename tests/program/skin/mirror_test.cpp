@@ -6,11 +6,11 @@
 #include <QTest>
 #include <memory>
 
+#include "core_application.h"
 #include "skin/layered_mirror.h"
 #include "skin/skin_form.h"
 #include "skin/skin_image.h"
 #include "skin/window_messages.h"
-#include "core_application.h"
 #include "test_skin.h"
 
 namespace {
@@ -106,6 +106,28 @@ TEST_F(MirrorTest, ThePageFollowsTheHostsVisibilityAndGoesWithItsMirror) {
   delete Mirror;
   EXPECT_TRUE(page.isNull());
   EXPECT_TRUE(Host->Mirrors().empty());
+}
+
+TEST_F(MirrorTest, ClosingAPageClosesItsHostAndAtSessionEndTheHostDecides) {
+  QPointer<TYBCLayeredMirrorForm> page = Make(255);
+  EXPECT_FALSE(page->close()) << "the page itself never closes on request";
+  EXPECT_FALSE(Host->isVisible()) << "its host does";
+
+  // A host that refuses to close keeps the page too.
+  struct Refusing : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() != QEvent::Close) return false;
+      event->ignore();
+      return true;
+    }
+  } refusing;
+  Host->show();
+  Host->installEventFilter(&refusing);
+  EXPECT_FALSE(page->QueryEndSession());
+  EXPECT_TRUE(Host->isVisible());
+  Host->removeEventFilter(&refusing);
+  EXPECT_TRUE(page->QueryEndSession()) << "the host agrees";
+  EXPECT_FALSE(Host->isVisible()) << "and is closed";
 }
 
 }  // namespace
