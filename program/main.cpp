@@ -15,6 +15,7 @@
 #include "qt_text.h"
 #include "session_watch.h"
 #include "skin/application.h"
+#include "skin/skin_unit.h"
 #include "tick_source.h"
 #include "window_directory.h"
 
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   TYBCApplication::setApplicationDisplayName(kWindowTitle);
   // The program lives in the notification area; only "退出(&X)" ends it.
   TYBCApplication::setQuitOnLastWindowClosed(false);
+  // Menus and balloons too.
+  TYBCApplication::setFont(ybc::GeneralFont());
 
   TYBCFrameworkBinding binding;
   TYBCFramework& framework = binding.Get();

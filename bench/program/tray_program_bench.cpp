@@ -33,13 +33,20 @@ using Clock = std::chrono::steady_clock;
 using ybc::test::ChildProcess;
 using ybc::test::TestDesktop;
 
-long ResidentKiB(pid_t pid) {
+// A "Vm..."/"Rss..." line of the process's status, in KiB.
+long StatusKiB(pid_t pid, const std::string& key) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
   }
   return -1;
+}
+
+// Resident memory, and the part of it that is the process's own rather than shared files.
+void PrintMemory(pid_t pid, const char* when) {
+  std::printf("resident memory %s: %.1f MiB (%.1f MiB of it private, the rest mapped files such as libraries)\n", when,
+              StatusKiB(pid, "VmRSS") / 1024.0, StatusKiB(pid, "RssAnon") / 1024.0);
 }
 
 // User and system CPU time of the process so far, in seconds.
@@ -76,12 +83,10 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   const std::string h = home.path().toStdString();
   QDir().mkpath(home.path() + QStringLiteral("/Documents"));
-  QDir().mkpath(home.path() + QStringLiteral("/runtime"));
-  QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  // The runtime folder stays this process's: the window directory's socket names must stay short.
   std::vector<std::string> env = desktop->Environment();
   env.insert(env.end(), {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config", "XDG_DATA_HOME=" + h + "/data",
-                         "XDG_CACHE_HOME=" + h + "/cache", "XDG_RUNTIME_DIR=" + h + "/runtime"});
+                         "XDG_CACHE_HOME=" + h + "/cache"});
 
   // The first start makes the databases (and shows the welcome page); it is not counted.
   std::vector<double> startMs;
@@ -112,7 +117,7 @@ int main(int argc, char** argv) {
   if (!process || !desktop->FindTrayIcon(process->Pid(), 20s)) return 1;
   const pid_t pid = process->Pid();
   ybc::test::PumpFor(3s);
-  std::printf("resident memory after start: %.1f MiB\n", ResidentKiB(pid) / 1024.0);
+  PrintMemory(pid, "after start");
 
   // A second start brings the window forward; its close button hides it again.
   ChildProcess::Start({program}, env)->Wait(10s);
@@ -127,7 +132,7 @@ int main(int argc, char** argv) {
   const QRect where = *desktop->WindowGeometry(*window);
   desktop->Xdotool({"mousemove", std::to_string(where.right() - 26), std::to_string(where.top() + 22), "click", "1"});
   ybc::test::PumpFor(3s);
-  std::printf("resident memory after the main window was opened and hidden: %.1f MiB\n", ResidentKiB(pid) / 1024.0);
+  PrintMemory(pid, "after the main window was opened and hidden");
 
   const std::string pidText = std::to_string(pid);
   const double cpuBefore = CpuSeconds(pid);

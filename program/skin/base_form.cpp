@@ -1,7 +1,7 @@
 #include "base_form.h"
 
-#include <QFontDatabase>
+#include "skin_unit.h"
 
 TYBCBaseForm::TYBCBaseForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
-  setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+  setFont(ybc::GeneralFont());
 }
