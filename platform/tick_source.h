@@ -13,7 +13,7 @@ class ITickSource {
 };
 
 // Monotonic milliseconds truncated to 32 bits, plus the offset named by YBC_TICK_OFFSET so
-// that whole processes can be started near the wrap.
+// that whole processes can be started near the wrap, times the test clock's scale.
 class SystemTickSource final : public ITickSource {
  public:
   SystemTickSource();
@@ -21,6 +21,7 @@ class SystemTickSource final : public ITickSource {
 
  private:
   uint32_t FOffset;
+  uint32_t FScale;
 };
 
 // A tick counter that moves only when told to.
@@ -37,6 +38,12 @@ class ManualTickSource final : public ITickSource {
 
 // The process's real tick counter.
 const ITickSource& SystemTicks();
+
+// How many times faster than real time the process's clock runs: 1, unless the end-to-end
+// tests start the process with YBC_TEST_CLOCK_SCALE=<2 to 1000>. The whole process (the tick
+// counter, the hook library's input ticks, the rest screen's seconds) then runs that much
+// faster, so a rest plan of minutes passes in seconds. Other values are ignored.
+uint32_t TestClockScale();
 
 // End - Start, or one less than the modular difference when the counter wrapped.
 inline uint32_t TickDiff(uint32_t start, uint32_t end) {

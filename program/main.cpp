@@ -16,6 +16,7 @@
 #include "session_watch.h"
 #include "skin/application.h"
 #include "skin/skin_unit.h"
+#include "tick_source.h"
 #include "window_directory.h"
 
 namespace {
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
   TYBCFrameworkBinding binding;
   TYBCFramework& framework = binding.Get();
   if (!framework.RegisterApplication()) return 0;
+  if (platform::TestClockScale() > 1) {
+    std::fprintf(stderr, "伏案宝: the clock runs %u times fast (YBC_TEST_CLOCK_SCALE), for tests only\n",
+                 platform::TestClockScale());
+  }
 
   std::unique_ptr<TYBCOfficeMainForm> mainForm;
   try {

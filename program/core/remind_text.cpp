@@ -13,4 +13,11 @@ QString WorkTimeSentence(uint32_t seconds) {
 
 int CountdownNumber(int position) { return position <= 0 ? 0 : (position + 9) / 10; }
 
+QString MinuteSecondText(int64_t seconds) {
+  const int64_t withinHour = seconds <= 0 ? 0 : seconds % 3600;
+  return QStringLiteral("%1:%2")
+      .arg(withinHour / 60, 2, 10, QLatin1Char('0'))
+      .arg(withinHour % 60, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace office

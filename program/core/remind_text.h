@@ -1,4 +1,4 @@
-// What the rest reminder popup says and counts.
+// What the rest reminder popup and the rest screen say and count.
 #pragma once
 
 #include <QString>
@@ -11,5 +11,9 @@ QString WorkTimeSentence(uint32_t seconds);
 
 // The number on the countdown bar: Position / 10 rounded up (15 at the start, 0 at the end).
 int CountdownNumber(int position);
+
+// "mm:ss" for a count of seconds, read as the minutes and seconds of a time of day: an hour or
+// more shows only its part within the last hour, and a count below 0 shows "00:00".
+QString MinuteSecondText(int64_t seconds);
 
 }  // namespace office

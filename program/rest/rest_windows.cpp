@@ -1,15 +1,74 @@
 #include "rest_windows.h"
 
-#include "office_windows.h"
+#include <QGuiApplication>
+#include <stdexcept>
 
-// First cut: the rest windows are not built yet; a rest ends at once.
+#include "activity_hook.h"
+#include "monitor_calibrate_form.h"
+#include "remind_form.h"
+#include "rest_form.h"
+#include "rest_remind_form.h"
+#include "skin/skin_check_box.h"
+#include "tick_source.h"
+
 namespace office {
 
-YBCHandle CreateRemindPopup() { return 0; }
-void ShowRemindPopupSliding(YBCHandle) {}
-bool RemindPopupExists(YBCHandle) { return false; }
-int32_t ShowRestScreen(uint16_t) { return kRestStoppedByUser; }
-bool ConfirmRestNow() { return true; }
-uintptr_t ShowMonitorCalibration() { return 0; }
+namespace {
+
+const char16_t* const kSection = u"伏案宝";
+const char16_t* const kNeverRemind = u"马上休息不再提醒";
+
+}  // namespace
+
+TRestWindowsContext ProgramRestWindowsContext(ybc::ComPtr<IYBCConfig> config,
+                                              std::function<bool(uintptr_t window)> activateWindow,
+                                              const QString& programFolder) {
+  TRestWindowsContext context;
+  context.ProgramFolder = programFolder;
+  context.Config = std::move(config);
+  context.ActivateWindow = std::move(activateWindow);
+  context.ProhibitHotkey = [](bool prohibit) { THookLibrary::ProhibitHotkey(prohibit); };
+  context.SuspendScreenSaver = [] {
+    return platform::SuspendScreenSaver(QStringLiteral("伏案宝"), QStringLiteral("正在休息"));
+  };
+  context.CaptureScreen = CaptureScreen;
+  context.LetScreensSettle = LetScreensSettle;
+  context.SecondMs = int(1000 / platform::TestClockScale());
+  return context;
+}
+
+YBCHandle CreateRemindPopup() { return (new TYBCOfficeRestRemindForm)->Handle(); }
+
+void ShowRemindPopupSliding(YBCHandle popup) {
+  if (TYBCOfficeRestRemindForm* form = TYBCOfficeRestRemindForm::Find(popup)) form->ShowSliding();
+}
+
+bool RemindPopupExists(YBCHandle popup) { return TYBCOfficeRestRemindForm::Find(popup) != nullptr; }
+
+int32_t ShowRestScreen(uint16_t seconds, const TRestWindowsContext& context) {
+  TYBCOfficeRestForm form(context);
+  return form.ShowRest(seconds);
+}
+
+bool ConfirmRestNow(const TRestWindowsContext& context) {
+  if (!context.Config) throw std::logic_error("the rest-now confirmation needs the configuration");
+  YBCBool never = YBC_FALSE;
+  ybc::Check(context.Config->ReadBool(ybc::BStr(kSection), ybc::BStr(kNeverRemind), YBC_FALSE, &never));
+  if (YBCToBool(never)) return true;
+  TYBCOfficeRemindForm dialog;
+  const bool result = dialog.Execute() == TYBCModalSkinForm::kResultOk;
+  ybc::Check(context.Config->WriteBool(ybc::BStr(kSection), ybc::BStr(kNeverRemind),
+                                       YBCFromBool(dialog.NeverRemind()->Checked())));
+  return result;
+}
+
+uintptr_t ShowMonitorCalibration(const TRestWindowsContext& context) {
+  if (context.LetScreensSettle) context.LetScreensSettle();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  TYBCOfficeMonitorCalibrateForm guide(screen, context.CaptureScreen);
+  guide.ShowModal();
+  const qsizetype index = QGuiApplication::screens().indexOf(guide.CoveredScreen());
+  return index < 0 ? 0 : uintptr_t(index);
+}
 
 }  // namespace office

@@ -1,12 +1,46 @@
 // The windows of a rest, as the tray controller opens them for the activity and rest model:
-// the reminder popup, the rest screen and the rest-now confirmation.
+// the reminder popup, the rest screen and the rest-now confirmation; and the monitor
+// calibration guide, which lies on the same darkened picture of the desktop.
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+#include "screen_picture.h"
+#include "screen_saver_suspension.h"
+#include "ybc_framework.h"
+#include "ybc_ptr.h"
 #include "ybc_types.h"
 
 namespace office {
+
+// What the rest windows work with beyond the tray controller.
+struct TRestWindowsContext {
+  // The folder of the program file, with a trailing "/": "Exercise/" and "LcdD.ttf" lie there.
+  QString ProgramFolder;
+  // The configuration store: "马上休息不再提醒" in section "伏案宝".
+  ybc::ComPtr<IYBCConfig> Config;
+  // Brings a window to the foreground even while another program holds it.
+  std::function<bool(uintptr_t window)> ActivateWindow;
+  // The hook library's YBCProhibitHotkey: true while the rest screen is up.
+  std::function<void(bool prohibit)> ProhibitHotkey;
+  // Keeps the screen saver away while the result lives.
+  std::function<std::unique_ptr<platform::ScreenSaverSuspension>()> SuspendScreenSaver;
+  // What a screen shows now, for the darkened pictures.
+  TScreenCapture CaptureScreen;
+  // Lets windows hidden just now leave the screen before it is taken.
+  std::function<void()> LetScreensSettle;
+  // Milliseconds of one of the rest screen's seconds: 1000, less under the tests' fast clock.
+  int SecondMs = 1000;
+};
+
+// The running program's: the hook library, the desktop's screen saver and screens, and the
+// test clock's scale.
+TRestWindowsContext ProgramRestWindowsContext(ybc::ComPtr<IYBCConfig> config,
+                                              std::function<bool(uintptr_t window)> activateWindow,
+                                              const QString& programFolder);
 
 // Creates the reminder popup, which frees itself when it closes; its handle.
 YBCHandle CreateRemindPopup();
@@ -14,11 +48,12 @@ YBCHandle CreateRemindPopup();
 void ShowRemindPopupSliding(YBCHandle popup);
 // Whether the popup is still there.
 bool RemindPopupExists(YBCHandle popup);
-// Shows the rest screen modally for the given seconds; its modal result.
-int32_t ShowRestScreen(uint16_t seconds);
+// Shows the rest screen modally for the given seconds; its modal result (kRestStoppedByUser
+// when the user ended the rest early).
+int32_t ShowRestScreen(uint16_t seconds, const TRestWindowsContext& context);
 // Asks whether to rest now (unless the user said never to ask again); true to rest.
-bool ConfirmRestNow();
+bool ConfirmRestNow(const TRestWindowsContext& context);
 // Runs the monitor calibration guide modally; the monitor it was shown on.
-uintptr_t ShowMonitorCalibration();
+uintptr_t ShowMonitorCalibration(const TRestWindowsContext& context);
 
 }  // namespace office

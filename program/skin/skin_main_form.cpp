@@ -193,6 +193,8 @@ bool TYBCSkinMainForm::event(QEvent* event) {
 
 void TYBCSkinMainForm::closeEvent(QCloseEvent* event) {
   TYBCSkinForm::closeEvent(event);
-  // Closing the main window ends the program, also while it is hidden in the tray.
-  if (event->isAccepted()) QCoreApplication::quit();
+  // Closing the main window ends the program, also while it is hidden in the tray. Every event
+  // loop ends, a modal one too; quit() would first ask the other windows to close, and one
+  // that refuses (the rest screen during a rest) would keep the program running.
+  if (event->isAccepted()) QCoreApplication::exit(0);
 }

@@ -217,6 +217,9 @@ void TYBCOfficeMainForm::ReturnToMainPage() {
 }
 
 void TYBCOfficeMainForm::StartRest(bool immediate) {
+  // The popup, the page or the menu that asked for the rest has just gone; the rest screen
+  // shows a picture of the desktop without it.
+  if (immediate && FContext.RestWindows.LetScreensSettle) FContext.RestWindows.LetScreensSettle();
   FModel->StartRest(immediate);
   if (immediate) RestScheduleChanged(false);
 }
@@ -246,7 +249,7 @@ void TYBCOfficeMainForm::ApplyTestPlan() {
   FModel->SaveProfile(true);
 }
 
-bool TYBCOfficeMainForm::ConfirmRestNow() { return office::ConfirmRestNow(); }
+bool TYBCOfficeMainForm::ConfirmRestNow() { return office::ConfirmRestNow(FContext.RestWindows); }
 
 bool TYBCOfficeMainForm::InputCountsAvailable() const {
   // Probing the session can take a moment under Wayland: once per run.
@@ -328,7 +331,7 @@ void TYBCOfficeMainForm::mnuTrayReportClick() {
 
 void TYBCOfficeMainForm::mnuTrayMonitorSettingClick() {
   mnuTrayMonitorStandardClick();
-  const uintptr_t monitor = office::ShowMonitorCalibration();
+  const uintptr_t monitor = office::ShowMonitorCalibration(FContext.RestWindows);
   if (!FBrightnessAvailable) return;
   uint32_t minimum = 0, current = 0, maximum = 0;
   if (YBCGetMonitorBrightness(monitor, &minimum, &current, &maximum) != 0) FSavedBrightness = current;
@@ -427,6 +430,8 @@ void TYBCOfficeMainForm::ShowRemindPopupSliding(YBCHandle popup) { office::ShowR
 
 bool TYBCOfficeMainForm::WindowExists(YBCHandle window) const { return office::RemindPopupExists(window); }
 
-int32_t TYBCOfficeMainForm::ShowRestScreen(uint16_t seconds) { return office::ShowRestScreen(seconds); }
+int32_t TYBCOfficeMainForm::ShowRestScreen(uint16_t seconds) {
+  return office::ShowRestScreen(seconds, FContext.RestWindows);
+}
 
 bool TYBCOfficeMainForm::ModalWindowUp() const { return QApplication::activeModalWidget() != nullptr; }

@@ -13,6 +13,7 @@
 #include "office_db.h"
 #include "office_mirrors.h"
 #include "office_windows.h"
+#include "rest_windows.h"
 #include "session_watch.h"
 #include "skin/skin_main_form.h"
 
@@ -38,6 +39,8 @@ struct TYBCOfficeMainFormContext {
   std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchClockSet;
   // Whether the session's input source counts keys and clicks; asked once.
   std::function<bool()> InputCountsAvailable;
+  // What the popup, the rest screen, the confirmation and the calibration guide work with.
+  office::TRestWindowsContext RestWindows;
 };
 
 class TYBCOfficeMainForm final : public TYBCSkinMainForm,

@@ -40,5 +40,7 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   context.WatchFullScreen = platform::WatchFullScreen;
   context.WatchClockSet = platform::WatchClockSet;
   context.InputCountsAvailable = platform::InputCountsAvailable;
+  context.RestWindows =
+      office::ProgramRestWindowsContext(framework.Config, context.Services.ActivateWindow, context.ProgramFolder);
   return context;
 }

@@ -69,6 +69,8 @@ class ControlledDouble {
   }
 
   void Input() const { [[maybe_unused]] const ssize_t written = write(FControl, "input\n", 6); }
+  // The next line the double tells, within ten seconds; empty when none came.
+  std::string Line() const { return session_detail::ReadLine(FControl); }
 
  private:
   ControlledDouble(ChildProcess process, int control) : FProcess(std::move(process)), FControl(control) {}
@@ -133,6 +135,21 @@ class FakeIdleMonitor {
 
  private:
   explicit FakeIdleMonitor(ControlledDouble process) : FProcess(std::move(process)) {}
+  ControlledDouble FProcess;
+};
+
+// ybc_fake_screen_saver on the bus at address; Line() gives what it was asked.
+class FakeScreenSaver {
+ public:
+  static std::optional<FakeScreenSaver> Start(const std::string& address) {
+    auto process = ControlledDouble::Start({YBC_FAKE_SCREEN_SAVER, ""}, 1, {"DBUS_SESSION_BUS_ADDRESS=" + address});
+    if (!process) return std::nullopt;
+    return FakeScreenSaver(std::move(*process));
+  }
+  std::string Line() const { return FProcess.Line(); }
+
+ private:
+  explicit FakeScreenSaver(ControlledDouble process) : FProcess(std::move(process)) {}
   ControlledDouble FProcess;
 };
 

@@ -5,10 +5,13 @@
 //
 // Starts Xvfb with jwm (window manager and tray) and the compositor picom, starts YBOffice
 // from beside this tool with a home folder of its own inside <folder> (a first start: the
-// welcome page), then opens the tray menu and the main page the way a user would, saving a
-// screenshot of each step as <folder>/NN-step.png. It ends the program and the desktop by
-// itself; with --stay both keep running until Ctrl-C.
+// welcome page), then opens the tray menu and the main page the way a user would. Then it
+// starts the program again with a plan of one minute's work and one minute's rest on a clock
+// running 30 times fast (YBC_TEST_CLOCK_SCALE), so the rest reminder and the rest screen come
+// within seconds. It saves a screenshot of each step as <folder>/NN-step.png, and ends the
+// program and the desktop by itself; with --stay both keep running until Ctrl-C.
 #include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -93,11 +96,41 @@ class Tour {
     return true;
   }
 
+  // The program again, with one minute's work and one minute's rest on a fast clock; then
+  // once more with the user's own plan and the real clock.
+  bool Rest() {
+    Quit();
+    const QString database = FFolder + QStringLiteral("/home/Documents/澄石工作室/伏案宝/Data/AppData.db");
+    const QString saved = database + QStringLiteral(".tour");
+    QFile::remove(saved);
+    if (!QFile::copy(database, saved) || !WriteShortPlan(database)) return Fail("the rest plan could not be written");
+    std::vector<std::string> env = FEnvironment;
+    env.push_back("YBC_TEST_CLOCK_SCALE=30");
+    FProgram = ChildProcess::Start({FProgramFile}, env);
+    if (!FProgram) return Fail("YBOffice did not start again");
+    Say("伏案宝 runs again, its clock 30 times fast: a minute of work takes two seconds.");
+    const auto popup = Window(QStringLiteral("休息提醒 — 伏案宝"), 30s);
+    if (!popup) return Fail("the rest reminder did not come");
+    ybc::test::PumpFor(1s);
+    Shoot("04-rest-reminder", "a rest is due: the reminder slides in and counts down 7.5 seconds");
+    if (!Window(QStringLiteral("休息 — 伏案宝"), 20s)) return Fail("the rest screen did not come");
+    Shoot("05-rest-screen", "the rest screen over the darkened desktop");
+    if (!ybc::test::PumpUntil([&] { return !Window(QStringLiteral("休息 — 伏案宝"), 0ms); }, 20s)) {
+      return Fail("the rest screen did not end");
+    }
+    Quit();
+    QFile::remove(database);
+    if (!QFile::rename(saved, database)) return Fail("the user's plan could not be restored");
+    FProgram = ChildProcess::Start({FProgramFile}, FEnvironment);
+    return FProgram.has_value() || Fail("YBOffice did not start again");
+  }
+
   void Quit() {
     if (!FProgram) return;
     auto quit = ChildProcess::Start({FProgramFile, "--quit"}, FEnvironment);
     if (quit) quit->Wait(10s);
     if (FProgram->Wait(10s)) Say("伏案宝 ended by \"YBOffice --quit\".");
+    FProgram.reset();
   }
 
   void SetProgramFile(std::string file) { FProgramFile = std::move(file); }
@@ -112,6 +145,21 @@ class Tour {
     match.TopLevel = true;
     match.OverrideRedirect = false;  // the menus carry the same name
     return FDesktop.FindWindow(match, limit);
+  }
+  std::optional<uintptr_t> Window(const QString& title, std::chrono::milliseconds limit) const {
+    ybc::test::WindowMatch match;
+    match.Name = title;
+    match.Pid = FProgram->Pid();
+    return FDesktop.FindWindow(match, limit);
+  }
+  // A minute of work, a minute of rest, no natural rests (the tour does not touch anything).
+  static bool WriteShortPlan(const QString& database) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(database.toStdString().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, "update Profile set RestInterval = 1, RestTime = 1, NaturalRestEnabled = 0", nullptr,
+                            nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
   }
   // An open menu: it takes the program's name and bypasses the window manager.
   std::optional<uintptr_t> Menu() const {
@@ -186,7 +234,7 @@ int main(int argc, char** argv) {
   Tour tour(folder, *desktop);
   tour.SetProgramFile(program);
   std::printf("Screenshots in %s:\n", qPrintable(folder));
-  const bool shown = tour.StartProgram(program) && tour.Welcome() && tour.TrayMenu() && tour.MainPage();
+  const bool shown = tour.StartProgram(program) && tour.Welcome() && tour.TrayMenu() && tour.MainPage() && tour.Rest();
 
   if (stay && shown) {
     std::printf(

@@ -114,6 +114,11 @@ class TrayTest : public ::testing::Test {
       ClockSet = std::move(onSet);
       return nullptr;
     };
+    context.RestWindows.ProgramFolder = context.ProgramFolder;
+    context.RestWindows.Config = Config;
+    context.RestWindows.ProhibitHotkey = [this](bool prohibit) { Hotkeys.push_back(prohibit); };
+    // The tests count the rest screen's seconds themselves.
+    context.RestWindows.SecondMs = 3600 * 1000;
     return context;
   }
   TYBCOfficeMainForm& Make() {
@@ -145,6 +150,7 @@ class TrayTest : public ::testing::Test {
   QString InstallFolder;
   std::function<void(bool)> FullScreenChanged;
   std::function<void()> ClockSet;
+  std::vector<bool> Hotkeys;
   std::unique_ptr<TYBCOfficeMainForm> Form;
 };
 

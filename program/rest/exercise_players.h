@@ -1,0 +1,64 @@
+// The players of the exercises on the rest screen: the eye exercise's audio track and the
+// neck and hand exercises' animations.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAudioOutput;
+class QObject;
+class QMediaPlayer;
+class QMovie;
+
+// The eye exercise's audio, opened on demand like a media device and closed when done.
+class TYBCExerciseAudio final {
+ public:
+  TYBCExerciseAudio();
+  ~TYBCExerciseAudio();
+  TYBCExerciseAudio(const TYBCExerciseAudio&) = delete;
+  TYBCExerciseAudio& operator=(const TYBCExerciseAudio&) = delete;
+
+  // Opens the file for playing; false when it does not exist.
+  bool Open(const QString& file);
+  bool IsOpen() const { return FPlayer != nullptr; }
+  // Plays from the start; OnFinished runs when it has played to its end.
+  void Play();
+  void Close();
+  bool Playing() const;
+
+  // The track played to its end.
+  std::function<void()> OnFinished;
+  // The track cannot be played (the player closes itself first).
+  std::function<void()> OnFailed;
+
+ private:
+  std::unique_ptr<QAudioOutput> FOutput;
+  std::unique_ptr<QMediaPlayer> FPlayer;
+  std::unique_ptr<QObject> FReceiver;  // the context of the player's notifications to us
+  bool FNotifying = false;
+};
+
+// Shows an animation in its rectangle on white, scaled to fit and centred, looping as the
+// file says. Not transparent; a lightweight widget like the rest of the window.
+class TYBCAnimationPlayer final : public QWidget {
+ public:
+  explicit TYBCAnimationPlayer(QWidget* parent);
+  ~TYBCAnimationPlayer() override;
+
+  // Starts the animation of the file; an empty name stops and clears it. False when the file
+  // is no animation this player can show.
+  bool SetMovie(const QString& file);
+  const QString& Movie() const { return FFile; }
+  bool Running() const;
+  // The frame shown now.
+  QImage CurrentFrame() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString FFile;
+  std::unique_ptr<QMovie> FMovie;
+};

@@ -1,0 +1,41 @@
+#include "remind_form.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "skin/skin_button.h"
+#include "skin/skin_check_box.h"
+#include "skin/skin_update.h"
+
+namespace {
+
+const QString kClassName = QStringLiteral("TYBCOfficeRemindForm");
+
+}  // namespace
+
+TYBCOfficeRemindForm::TYBCOfficeRemindForm() : TYBCModalSkinForm(kClassName, nullptr, Qt::WindowStaysOnTopHint) {
+  setObjectName(kClassName);
+  setWindowTitle(QStringLiteral("马上休息"));
+  TYBCSkinManager* manager = SkinManager();
+  {
+    TYBCSkinUpdate update(manager);
+    new TYBCSkinBackground(manager, QStringLiteral("Background"));
+    FCloseButton = new TYBCSkinCloseButton(manager, QStringLiteral("CloseButton"));
+    FExecute = new TYBCSkinButton(manager, QStringLiteral("Execute"));
+    FExecute->setCursor(Qt::PointingHandCursor);
+    FExecute->OnClick = [this](TYBCSkinImage*) { SetModalResult(kResultOk); };
+    FNeverRemind = new TYBCSkinCheckBox(manager, QStringLiteral("NeverRemind"));
+  }
+  manager->EnableLayered();
+}
+
+int TYBCOfficeRemindForm::Execute() {
+  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+  return ShowModal();
+}

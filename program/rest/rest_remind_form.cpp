@@ -1,0 +1,147 @@
+#include "rest_remind_form.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <vector>
+
+#include "countdown.h"
+#include "office_controller.h"
+#include "remind_text.h"
+#include "skin/skin_button.h"
+#include "skin/skin_label.h"
+#include "skin/skin_update.h"
+
+namespace {
+
+const QString kClassName = QStringLiteral("TYBCOfficeRestRemindForm");
+constexpr int kRaiseEveryMs = 200;
+constexpr uint16_t kWaitSeconds = 600;
+// About as fast as the rise of two pixels a millisecond it stands for, and smooth.
+constexpr int kSlideMsPerPixel = 2;
+
+std::vector<TYBCOfficeRestRemindForm*>& LivePopups() {
+  static std::vector<TYBCOfficeRestRemindForm*> popups;
+  return popups;
+}
+
+YBCHandle NextHandle() {
+  static YBCHandle last = 0;
+  return ++last;
+}
+
+// Closes the popup however the call it guards ends.
+class TCloseAfterwards {
+ public:
+  explicit TCloseAfterwards(QWidget* window) : FWindow(window) {}
+  ~TCloseAfterwards() { FWindow->close(); }
+  TCloseAfterwards(const TCloseAfterwards&) = delete;
+  TCloseAfterwards& operator=(const TCloseAfterwards&) = delete;
+
+ private:
+  QWidget* FWindow;
+};
+
+}  // namespace
+
+TYBCOfficeRestRemindForm::TYBCOfficeRestRemindForm()
+    : TYBCSkinForm(kClassName, nullptr,
+                   Qt::Tool | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus),
+      FHandle(NextHandle()),
+      FSlide(this, "pos") {
+  setObjectName(kClassName);
+  setWindowTitle(QStringLiteral("休息提醒"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  LivePopups().push_back(this);
+  FTimer.setInterval(kRaiseEveryMs);
+  // Other windows that stay on top cannot cover it for long.
+  connect(&FTimer, &QTimer::timeout, this, [this] { raise(); });
+  connect(&FSlide, &QPropertyAnimation::finished, this, [this] { SlideFinished(); });
+
+  TYBCSkinManager* manager = SkinManager();
+  {
+    TYBCSkinUpdate update(manager);
+    new TYBCSkinBackground(manager, QStringLiteral("Background"));
+    FCloseButton = new TYBCSkinButton(manager, QStringLiteral("CloseButton"));
+    FCloseButton->OnClick = [this](TYBCSkinImage*) { Wait(); };
+    FProgressBar = new TYBCOfficeCountdown(manager, QStringLiteral("ProgressBar"));
+    FProgressBar->OnFinished = [this] { Rest(); };
+    FRest = new TYBCSkinButton(manager, QStringLiteral("Rest"));
+    FRest->setCursor(Qt::PointingHandCursor);
+    FRest->OnClick = [this](TYBCSkinImage*) {
+      FProgressBar->StopCountdown();
+      Rest();
+    };
+    FWait = new TYBCSkinHyperlinkLabel(manager, QStringLiteral("Wait"), QColor(255, 0, 0), QColor(241, 85, 0),
+                                       QString(), QStringLiteral("十分钟后提醒"));
+    FWait->OnClick = [this](TYBCSkinLabel*) { Wait(); };
+    FHint = new TYBCSkinLabel(manager, QStringLiteral("Hint"),
+                              office::WorkTimeSentence(office::OfficeController().WorkSeconds()));
+    FHint->SetFontColor(QColor(87, 66, 3));
+    FHint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    FHint->move(width() / 2 - FHint->width() / 2, FHint->y());
+  }
+  manager->EnableLayered();
+}
+
+TYBCOfficeRestRemindForm::~TYBCOfficeRestRemindForm() { std::erase(LivePopups(), this); }
+
+TYBCOfficeRestRemindForm* TYBCOfficeRestRemindForm::Find(YBCHandle handle) {
+  for (TYBCOfficeRestRemindForm* popup : LivePopups()) {
+    if (popup->FHandle == handle) return popup;
+  }
+  return nullptr;
+}
+
+QScreen* TYBCOfficeRestRemindForm::PointerScreen() const {
+  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+QPoint TYBCOfficeRestRemindForm::SlideStart() const {
+  const QScreen* screen = PointerScreen();
+  if (screen == nullptr) return {};
+  const QRect area = screen->availableGeometry();
+  return {area.x() + area.width() - width() - 1, screen->geometry().y() + screen->geometry().height()};
+}
+
+QPoint TYBCOfficeRestRemindForm::SlideEnd() const {
+  const QScreen* screen = PointerScreen();
+  if (screen == nullptr) return {};
+  const QRect area = screen->availableGeometry();
+  return {area.x() + area.width() - width() - 1, area.y() + area.height() - height()};
+}
+
+void TYBCOfficeRestRemindForm::ShowSliding() {
+  const QPoint start = SlideStart();
+  const QPoint end = SlideEnd();
+  move(start);
+  show();
+  FSlide.setStartValue(start);
+  FSlide.setEndValue(end);
+  FSlide.setDuration(std::max(1, (start.y() - end.y()) * kSlideMsPerPixel));
+  FSlide.start();
+}
+
+void TYBCOfficeRestRemindForm::SlideFinished() {
+  FProgressBar->StartCountdown();
+  show();
+  raise();
+  FTimer.start();
+}
+
+void TYBCOfficeRestRemindForm::Rest() {
+  FTimer.stop();
+  hide();
+  const TCloseAfterwards closing(this);
+  // Shows the rest screen modally; the popup waits hidden until the rest is over.
+  office::OfficeController().StartRest(true);
+}
+
+void TYBCOfficeRestRemindForm::Wait() {
+  FProgressBar->StopCountdown();
+  const TCloseAfterwards closing(this);
+  office::OfficeController().PostponeRest(kWaitSeconds);
+}

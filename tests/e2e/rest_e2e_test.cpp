@@ -1,0 +1,527 @@
+// A rest from beginning to end on a desktop of two monitors with a compositor: the program
+// runs as the user runs it, with a plan of one-minute intervals and rests, and a clock running
+// YBC_TEST_CLOCK_SCALE times fast so that the minutes pass in seconds. The test sees it
+// through the X server (windows, screenshots, real input through xdotool) and through the
+// statistics the program writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "core_application.h"
+#include "monitor_calibrate_form.h"
+#include "skin/application.h"
+#include "skin/skin_button.h"
+#include "skin/skin_unit.h"
+#include "test_desktop.h"
+
+#include <X11/Xlib.h>  // after Qt's headers
+#include <X11/extensions/Xrandr.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using ybc::test::ChildProcess;
+using ybc::test::PumpFor;
+using ybc::test::PumpUntil;
+using ybc::test::TestDesktop;
+using ybc::test::WindowMatch;
+
+// Made in main: the desktop before the application, which must go first.
+TestDesktop* gDesktop = nullptr;
+
+// Qt adds the application's name to every other window title.
+const QString kPopupTitle = QStringLiteral("休息提醒 — 伏案宝");
+const QString kRestTitle = QStringLiteral("休息 — 伏案宝");
+const QString kCoverTitle = QStringLiteral("休息（其他屏幕） — 伏案宝");
+
+// Where the skin puts the controls the test clicks, from the window's top left corner.
+const QPoint kPopupRest(24 + 60, 146 + 18);
+const QPoint kPopupWait(212 + 40, 157 + 7);
+// From the rest screen's bottom right corner.
+const QPoint kExEyeFromCorner(-524 + 76, -96 + 24);
+const QPoint kExNeckFromCorner(-356 + 76, -96 + 24);
+
+std::string Text(const QString& text) { return text.toStdString(); }
+
+// What a user of the program has: a home with documents and settings, and a rest plan.
+class TUser {
+ public:
+  explicit TUser(int restMinutes) {
+    for (const char* folder : {"Documents", ".config", ".local/share", ".cache"}) QDir(Home()).mkpath(folder);
+    QDir().mkpath(QFileInfo(AppDatabase()).path());
+    // One minute of work, then a rest of restMinutes; natural rests would come in between
+    // while the test keeps still, so they are off.
+    Execute({"create table YBC_CONFIG (Ident varchar(200) not null,Value varchar(200) null,primary key (Ident))",
+             "insert into YBC_CONFIG (Ident, Value) values ('健康测试.伏案宝', '40909')",
+             "create table Profile (CSRate int not null, DERate int not null, MHRate int not null, RestInterval int "
+             "not null, RestTime int not null, NaturalRestEnabled int not null, NaturalRestTime int not null)",
+             "insert into Profile values (5, 5, 5, 1, " + std::to_string(restMinutes) + ", 0, 3)"});
+  }
+
+  QString Home() const { return FHome.path(); }
+  QString AppDatabase() const { return Home() + QStringLiteral("/Documents/澄石工作室/伏案宝/Data/AppData.db"); }
+  std::vector<std::string> Environment() const {
+    return {"HOME=" + Text(Home()), "XDG_CONFIG_HOME=" + Text(Home() + "/.config"),
+            "XDG_DATA_HOME=" + Text(Home() + "/.local/share"), "XDG_CACHE_HOME=" + Text(Home() + "/.cache")};
+  }
+
+  // A column of Statistics summed over the days; -1 when it cannot be read yet.
+  int64_t Statistic(const char* column) const {
+    sqlite3* db = nullptr;
+    int64_t value = -1;
+    if (sqlite3_open_v2(Text(AppDatabase()).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 2000);
+      sqlite3_stmt* statement = nullptr;
+      const std::string sql = std::string("select total(") + column + ") from Statistics";
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+          sqlite3_step(statement) == SQLITE_ROW) {
+        value = sqlite3_column_int64(statement, 0);
+      }
+      sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+  }
+
+ private:
+  void Execute(const std::vector<std::string>& statements) const {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Text(AppDatabase()).c_str(), &db), SQLITE_OK);
+    for (const std::string& sql : statements) {
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+  }
+
+  QTemporaryDir FHome;
+};
+
+// A program folder of its own: the program file with the skin package and the font beside
+// it, and the exercise media the test chooses.
+class TProgramFolder {
+ public:
+  TProgramFolder() {
+    const QFileInfo program(QStringLiteral(YBC_PROGRAM));
+    FProgram = FDir.filePath(program.fileName());
+    QFile::copy(program.filePath(), FProgram);
+    for (const char* name : {"YBOfficeSkin.rcc", "LcdD.ttf"}) {
+      QFile::copy(program.dir().filePath(QLatin1String(name)), FDir.filePath(QLatin1String(name)));
+    }
+    QDir(FDir.path()).mkpath(QStringLiteral("Exercise"));
+  }
+  // The first bytes of the built medium: whole frames of an mp3 play as a shorter track.
+  void CopyMedium(const QString& name, qint64 bytes) {
+    QFile source(QFileInfo(QStringLiteral(YBC_PROGRAM)).dir().filePath(QStringLiteral("Exercise/") + name));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << Text(source.fileName());
+    QFile target(FDir.filePath(QStringLiteral("Exercise/") + name));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(source.read(bytes));
+  }
+  std::string Program() const { return Text(FProgram); }
+
+ private:
+  QTemporaryDir FDir;
+  QString FProgram;
+};
+
+// A window of another program where the user types; it counts the keys that reach it.
+class TTypingWindow : public QWidget {
+ public:
+  TTypingWindow() {
+    setWindowTitle(QStringLiteral("工作文档"));
+    setAttribute(Qt::WA_KeyCompression, false);
+    auto* layout = new QVBoxLayout(this);
+    for (const char* line : {"季度报告（草稿）", "一、本季度销售额同比增长 12%。", "二、新客户主要来自华东地区。",
+                             "三、下季度计划：扩大线上渠道，优化售后流程。"}) {
+      auto* label = new QLabel(QString::fromUtf8(line), this);
+      QFont font = label->font();
+      font.setPixelSize(22);
+      label->setFont(font);
+      layout->addWidget(label);
+    }
+    layout->addStretch();
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(250, 250, 245));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setGeometry(120, 100, 760, 420);
+  }
+  int Keys = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { ++Keys; }
+};
+
+class RestEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(gDesktop, nullptr);
+    Typing = std::make_unique<TTypingWindow>();
+    Typing->show();
+    WindowMatch match;
+    match.Name = Typing->windowTitle();
+    ASSERT_TRUE(gDesktop->FindWindow(match));
+    // The pointer rests on the first monitor.
+    gDesktop->Xdotool({"mousemove", "500", "300"});
+  }
+  void TearDown() override {
+    // A program that does not end on SIGTERM fails its test, and must not hold up the others.
+    if (Program && Program->Signal(SIGTERM) && !Program->Wait(10s)) {
+      Program->Signal(SIGKILL);
+      Program->Wait(10s);
+    }
+    Program.reset();
+    Typing.reset();
+  }
+
+  void Start(const TUser& user, int clockScale, const std::string& program = YBC_PROGRAM) {
+    std::vector<std::string> environment = gDesktop->Environment();
+    for (const std::string& setting : user.Environment()) environment.push_back(setting);
+    environment.push_back("YBC_TEST_CLOCK_SCALE=" + std::to_string(clockScale));
+    Program = ChildProcess::Start({program}, environment);
+    ASSERT_TRUE(Program) << "the program did not start";
+  }
+
+  std::optional<uintptr_t> Find(const QString& title, std::chrono::milliseconds limit = TestDesktop::kWait) const {
+    WindowMatch match;
+    match.Name = title;
+    match.Pid = Program ? Program->Pid() : 0;
+    return gDesktop->FindWindow(match, limit);
+  }
+  bool Shown(const QString& title) const { return Find(title, 0ms).has_value(); }
+  bool Gone(const QString& title, std::chrono::milliseconds limit) const {
+    return PumpUntil([&] { return !Shown(title); }, limit);
+  }
+  void ClickAt(QPoint point) const {
+    gDesktop->Xdotool({"mousemove", std::to_string(point.x()), std::to_string(point.y()), "click", "1"});
+  }
+  // The popup, once it has come to rest in its corner.
+  QRect SettledPopup() const {
+    const auto popup = Find(kPopupTitle, 30s);
+    if (!popup) return {};
+    QRect last;
+    PumpUntil(
+        [&] {
+          const QRect now = gDesktop->WindowGeometry(*popup).value_or(QRect());
+          const bool settled = now == last && now.isValid();
+          last = now;
+          PumpFor(100ms);
+          return settled;
+        },
+        10s);
+    return last;
+  }
+  // Keys typed into the typing window while it has the focus: whether any arrived.
+  bool KeysReachTheTypingWindow() const {
+    gDesktop->Xdotool({"windowfocus", "--sync", std::to_string(Typing->winId())});
+    const int before = Typing->Keys;
+    gDesktop->Xdotool({"key", "a", "alt+Tab", "alt+F4"});
+    PumpFor(700ms);
+    return Typing->Keys > before;
+  }
+  QImage Shot(const QString& name) const {
+    const QImage shot = gDesktop->Screenshot();
+    ybc::test::SaveScreenshot(shot, Text(name));
+    return shot;
+  }
+  // The share of a region's pixels no brighter than the limit.
+  static double DarkShare(const QImage& image, QRect region, int limit) {
+    int dark = 0;
+    int all = 0;
+    for (int y = region.top(); y <= region.bottom(); y += 4) {
+      for (int x = region.left(); x <= region.right(); x += 4) {
+        dark += qGray(image.pixel(x, y)) <= limit ? 1 : 0;
+        ++all;
+      }
+    }
+    return all == 0 ? 0 : double(dark) / all;
+  }
+  // Pixels near the colour of the big count, in a region.
+  static int CountPixels(const QImage& image, QRect region) {
+    int count = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+      for (int x = region.left(); x <= region.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        count += std::abs(c.red() - 67) < 12 && std::abs(c.green() - 110) < 12 && std::abs(c.blue() - 128) < 12;
+      }
+    }
+    return count;
+  }
+
+  std::unique_ptr<TTypingWindow> Typing;
+  std::optional<ChildProcess> Program;
+};
+
+TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRecordsIt) {
+  TUser user(1);
+  Start(user, 20);
+  const QRect first = gDesktop->Monitors()[0];
+  const QRect second = gDesktop->Monitors()[1];
+
+  // The popup rises from below the first monitor into its lower right corner.
+  const auto popup = Find(kPopupTitle, 30s);
+  ASSERT_TRUE(popup) << "no popup";
+  std::vector<int> tops;
+  for (int unchanged = 0, samples = 0; unchanged < 15 && samples < 250; ++samples) {
+    const auto where = gDesktop->WindowGeometry(*popup);
+    if (where && (tops.empty() || tops.back() != where->y())) {
+      tops.push_back(where->y());
+      unchanged = 0;
+    } else {
+      ++unchanged;
+    }
+    PumpFor(20ms);
+  }
+  const QRect settled = SettledPopup();
+  const auto settledAt = std::chrono::steady_clock::now();
+  ASSERT_GE(tops.size(), 3u) << "it did not move";
+  EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend())) << "only upwards";
+  EXPECT_EQ(settled.right(), first.right() - 1) << "one pixel from the right edge";
+  EXPECT_LE(settled.bottom(), first.bottom());
+  EXPECT_GE(settled.bottom(), first.bottom() - 40) << "above the tray only";
+  const QImage popupShot = Shot(QStringLiteral("rest_popup"));
+  ybc::test::SaveScreenshot(popupShot.copy(settled.adjusted(-520, -300, 1, 1)), "rest_popup_corner");
+
+  // Nobody touches anything: seven and a half seconds later the rest begins.
+  ASSERT_TRUE(Find(kRestTitle, 25s)) << "no rest screen";
+  const auto waited = std::chrono::steady_clock::now() - settledAt;
+  EXPECT_GE(waited, 6s) << "the countdown is 7.5 s";
+  EXPECT_FALSE(Shown(kPopupTitle));
+  const auto cover = Find(kCoverTitle);
+  ASSERT_TRUE(cover) << "the second monitor is not covered";
+  const auto restScreen = Find(kRestTitle);
+  ASSERT_TRUE(restScreen);
+  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*restScreen) == first; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*cover) == second; }, 5s));
+  PumpFor(300ms);
+  const QImage rest = Shot(QStringLiteral("rest_screen"));
+  // Both monitors show the darkened desktop with the count in the seven-segment figures.
+  EXPECT_GT(DarkShare(rest, first, 40), 0.9);
+  EXPECT_GT(DarkShare(rest, second, 40), 0.9);
+  EXPECT_GT(CountPixels(rest, QRect(first.center().x() - 200, first.center().y(), 400, 90)), 300);
+  EXPECT_GT(CountPixels(rest, QRect(second.center().x() - 200, second.center().y(), 400, 90)), 300);
+
+  // The minute runs out (three seconds here) and the screens go.
+  EXPECT_TRUE(Gone(kRestTitle, 20s));
+  EXPECT_FALSE(Shown(kCoverTitle));
+  // Until the user is back, the rest is not over; the model writes every ten seconds.
+  PumpFor(11s);
+  EXPECT_EQ(user.Statistic("RestSoftware"), 0);
+  gDesktop->Xdotool({"mousemove_relative", "--", "5", "5"});
+  EXPECT_TRUE(PumpUntil([&] { return user.Statistic("RestSoftware") == 1; }, 20s));
+  EXPECT_GE(user.Statistic("RestTime"), 60 * 1000) << "the whole minute and the time until the input";
+  EXPECT_EQ(user.Statistic("Exercise"), 0);
+}
+
+TEST_F(RestEndToEnd, RemindInTenMinutesMovesTheNextRestByTenMinutes) {
+  TUser user(1);
+  // Ten minutes pass in ten seconds.
+  Start(user, 60);
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  ClickAt(popup.topLeft() + kPopupWait);
+  ASSERT_TRUE(Gone(kPopupTitle, 5s));
+  const auto clicked = std::chrono::steady_clock::now();
+  // Without the postponement it would be back within the next half second.
+  EXPECT_FALSE(Find(kPopupTitle, 6s)) << "back before ten minutes";
+  EXPECT_TRUE(Find(kPopupTitle, 20s)) << "not back after ten minutes";
+  EXPECT_GE(std::chrono::steady_clock::now() - clicked, 8s);
+  EXPECT_FALSE(Shown(kRestTitle));
+}
+
+TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {
+  EXPECT_TRUE(KeysReachTheTypingWindow()) << "the typing window does not take keys at all";
+  TUser user(5);
+  Start(user, 20);
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  ClickAt(popup.topLeft() + kPopupRest);
+  ASSERT_TRUE(Find(kRestTitle, 10s)) << "no rest screen";
+  PumpFor(300ms);
+  EXPECT_FALSE(KeysReachTheTypingWindow());
+  EXPECT_TRUE(Shown(kRestTitle)) << "Alt+F4 closed the rest screen";
+  // Five minutes: fifteen seconds here.
+  ASSERT_TRUE(Gone(kRestTitle, 30s));
+  EXPECT_TRUE(KeysReachTheTypingWindow());
+}
+
+TEST_F(RestEndToEnd, EndingTheProgramDuringARestLeavesTheKeyboardFree) {
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    TUser user(5);
+    Start(user, 20);
+    const QRect popup = SettledPopup();
+    ASSERT_TRUE(popup.isValid()) << "no popup";
+    ClickAt(popup.topLeft() + kPopupRest);
+    ASSERT_TRUE(Find(kRestTitle, 10s)) << "no rest screen";
+    PumpFor(300ms);
+    ASSERT_FALSE(KeysReachTheTypingWindow());
+    ASSERT_TRUE(Program->Signal(signal));
+    const auto status = Program->Wait(10s);
+    ASSERT_TRUE(status) << "the program did not end";
+    if (signal == SIGTERM) {
+      EXPECT_EQ(*status, 0) << "ended the normal way";
+      EXPECT_EQ(user.Statistic("RestSoftware"), 1) << "the rest up to the end is recorded";
+    }
+    Program.reset();
+    EXPECT_FALSE(Shown(kRestTitle));
+    EXPECT_TRUE(KeysReachTheTypingWindow());
+  }
+}
+
+// Takes a RandR monitor away from the desktop while it lives, and puts it back.
+class TMonitorUnplugged {
+ public:
+  TMonitorUnplugged(const std::string& displayName, const char* name, QRect area)
+      : FDisplay(XOpenDisplay(displayName.c_str())), FName(name), FArea(area) {
+    XRRDeleteMonitor(FDisplay, DefaultRootWindow(FDisplay), XInternAtom(FDisplay, FName, False));
+    XSync(FDisplay, False);
+  }
+  ~TMonitorUnplugged() {
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(FDisplay, 0);
+    monitor->name = XInternAtom(FDisplay, FName, False);
+    monitor->x = FArea.x();
+    monitor->y = FArea.y();
+    monitor->width = FArea.width();
+    monitor->height = FArea.height();
+    monitor->mwidth = FArea.width() * 254 / 960;
+    monitor->mheight = FArea.height() * 254 / 960;
+    XRRSetMonitor(FDisplay, DefaultRootWindow(FDisplay), monitor);
+    XRRFreeMonitors(monitor);
+    XSync(FDisplay, False);
+    XCloseDisplay(FDisplay);
+  }
+  TMonitorUnplugged(const TMonitorUnplugged&) = delete;
+  TMonitorUnplugged& operator=(const TMonitorUnplugged&) = delete;
+
+ private:
+  ::Display* FDisplay;
+  const char* FName;
+  QRect FArea;
+};
+
+TEST_F(RestEndToEnd, AMonitorUnpluggedAndPluggedInDuringARestLosesAndGetsItsCover) {
+  TUser user(5);
+  Start(user, 20);
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  ClickAt(popup.topLeft() + kPopupRest);
+  ASSERT_TRUE(Find(kRestTitle, 10s)) << "no rest screen";
+  ASSERT_TRUE(Find(kCoverTitle));
+  const QRect second = gDesktop->Monitors()[1];
+  {
+    const TMonitorUnplugged unplugged(gDesktop->Display(), "monitor1", second);
+    EXPECT_TRUE(Gone(kCoverTitle, 10s)) << "the cover stays where no monitor is";
+    EXPECT_TRUE(Shown(kRestTitle));
+  }
+  const auto cover = Find(kCoverTitle, 10s);
+  ASSERT_TRUE(cover) << "the monitor back is not covered";
+  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*cover) == second; }, 5s));
+  EXPECT_TRUE(Shown(kRestTitle));
+  EXPECT_EQ(gDesktop->WindowGeometry(*Find(kRestTitle)), gDesktop->Monitors()[0]);
+}
+
+TEST_F(RestEndToEnd, TheEyeExercisePlaysToItsEndAndCountsOneExercise) {
+  TProgramFolder folder;
+  // About ten seconds of the spoken track (40 kbit/s), and the neck film.
+  folder.CopyMedium(QStringLiteral("Eye.mp3"), 50000);
+  folder.CopyMedium(QStringLiteral("Neck.webp"), 1 << 24);
+  TUser user(1);
+  Start(user, 20, folder.Program());
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  ClickAt(popup.topLeft() + kPopupRest);
+  ASSERT_TRUE(Find(kRestTitle, 10s)) << "no rest screen";
+  const QRect first = gDesktop->Monitors()[0];
+  PumpFor(300ms);
+
+  // The neck film first, for a look at the exercise view.
+  ClickAt(first.bottomRight() + QPoint(1, 1) + kExNeckFromCorner);
+  PumpFor(1500ms);
+  const QImage exercise = Shot(QStringLiteral("rest_exercise"));
+  EXPECT_LT(DarkShare(exercise, QRect(first.center() - QPoint(100, 100), QSize(200, 200)), 40), 0.5)
+      << "the film's light picture in the middle";
+  // Then the eye exercise, which plays to its end long after the minute is over.
+  ClickAt(first.bottomRight() + QPoint(1, 1) + kExEyeFromCorner);
+  PumpFor(4s);
+  EXPECT_TRUE(Shown(kRestTitle)) << "the rest time is over, the track is not";
+  ASSERT_TRUE(Gone(kRestTitle, 40s)) << "the track never ended";
+  EXPECT_TRUE(PumpUntil([&] { return user.Statistic("Exercise") == 1; }, 5s));
+}
+
+TEST_F(RestEndToEnd, TheCalibrationGuideCoversTheScreenWithItsTestBox) {
+  QScreen* primary = QGuiApplication::primaryScreen();
+  TYBCOfficeMonitorCalibrateForm guide(primary, office::CaptureScreen);
+  const auto shown = [&](const char* name) {
+    PumpFor(500ms);
+    const QImage shot = Shot(QLatin1String(name));
+    const QRect box = guide.BoxImage()->geometry();
+    // The box's two patches, black and RGB(7,7,7), inside their white frame.
+    EXPECT_EQ(QColor(shot.pixel(box.left() + box.width() / 8, box.top() + box.height() / 2)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(box.right() - box.width() / 8, box.top() + box.height() / 2)), QColor(7, 7, 7));
+    EXPECT_EQ(QColor(shot.pixel(box.left(), box.top())), QColor(Qt::white));
+  };
+  QTimer::singleShot(0, &guide, [&] {
+    WindowMatch match;
+    match.Name = guide.windowTitle();
+    ASSERT_TRUE(gDesktop->FindWindow(match));
+    EXPECT_TRUE(PumpUntil([&] { return guide.geometry() == primary->geometry(); }, 5s));
+    shown("calibration_guide");
+    ClickAt(guide.NextButton()->geometry().center());
+    ClickAt(guide.NextButton()->geometry().center());
+    PumpFor(300ms);
+    EXPECT_FALSE(guide.DoneButton()->isHidden());
+    ClickAt(guide.DoneButton()->geometry().center());
+  });
+  guide.ShowModal();
+  EXPECT_EQ(guide.Step(), 3);
+  EXPECT_FALSE(guide.isVisible());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  ybc::test::TestDesktopOptions options;
+  options.Monitors = {QSize(1024, 768), QSize(800, 600)};
+  options.Compositor = true;
+  std::string error;
+  const auto desktop = TestDesktop::Start(options, &error);
+  if (!desktop) {
+    std::fprintf(stderr, "the test desktop did not start: %s\n", error.c_str());
+    return 1;
+  }
+  gDesktop = desktop.get();
+  desktop->UseInThisProcess();
+  char name[] = "test_e2e_rest";
+  char* arguments[] = {name, nullptr};
+  int count = 1;
+  int result = 0;
+  {
+    TYBCApplication application(count, arguments);
+    ybc::StartSkinUnitWithPackage(QStringLiteral(YBC_SKIN_PACKAGE));
+    result = RUN_ALL_TESTS();
+  }
+  return result;
+}
