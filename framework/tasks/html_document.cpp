@@ -3,6 +3,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -38,6 +39,105 @@ void Walk(xmlNodePtr node, const std::function<void(xmlNodePtr)>& visit) {
     Walk(node->children, visit);
   }
 }
+
+bool Named(const xmlChar* name, const char* expected) {
+  return xmlStrcasecmp(name, reinterpret_cast<const xmlChar*>(expected)) == 0;
+}
+
+// The attributes whose values libxml2's HTML writer percent-escapes.
+bool EscapedOnOutput(xmlNodePtr element, xmlAttrPtr attribute) {
+  if (attribute->ns != nullptr || element->ns != nullptr) return false;
+  return Named(attribute->name, "href") || Named(attribute->name, "src") || Named(attribute->name, "action") ||
+         (Named(attribute->name, "name") && Named(element->name, "a"));
+}
+
+// An attribute value as HTML writes it between double quotes.
+QByteArray QuotedValue(const QByteArray& value) {
+  QByteArray quoted;
+  quoted.reserve(value.size() + 2);
+  quoted += '"';
+  for (const char c : value) {
+    if (c == '&')
+      quoted += "&amp;";
+    else if (c == '"')
+      quoted += "&quot;";
+    else if (c == '<')
+      quoted += "&lt;";
+    else if (c == '>')
+      quoted += "&gt;";
+    else
+      quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+// libxml2's HTML writer percent-escapes addresses ("..\x.png" becomes "..%5Cx.png"), which
+// changes what a browser reads. While it writes, each such value is replaced by a numbered
+// placeholder that escaping leaves alone; Restore puts the values back, as they are, into
+// the written text, and the document gets its own values back when this object goes.
+class TAddressHolder {
+ public:
+  explicit TAddressHolder(xmlDocPtr doc)
+      : FTag('"' + QByteArray("ybc") + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + 'x') {
+    Walk(doc->children, [&](xmlNodePtr element) {
+      for (xmlAttrPtr attribute = element->properties; attribute != nullptr; attribute = attribute->next) {
+        if (!EscapedOnOutput(element, attribute)) continue;
+        xmlChar* value = xmlNodeListGetString(doc, attribute->children, 1);
+        FHeld.push_back({attribute, attribute->children, attribute->last,
+                         QuotedValue(QByteArray(reinterpret_cast<const char*>(value ? value : BAD_CAST "")))});
+        xmlFree(value);
+        const QByteArray placeholder = FTag.mid(1) + QByteArray::number(FHeld.size() - 1) + 'x';
+        xmlNodePtr text = xmlNewDocText(doc, reinterpret_cast<const xmlChar*>(placeholder.constData()));
+        text->parent = reinterpret_cast<xmlNodePtr>(attribute);
+        attribute->children = attribute->last = text;
+      }
+    });
+  }
+  TAddressHolder(const TAddressHolder&) = delete;
+  TAddressHolder& operator=(const TAddressHolder&) = delete;
+  ~TAddressHolder() {
+    for (const Held& held : FHeld) {
+      xmlFreeNode(held.Attribute->children);
+      held.Attribute->children = held.Children;
+      held.Attribute->last = held.Last;
+    }
+  }
+
+  // The written text with every placeholder, quotes included, replaced by its quoted value.
+  QByteArray Restore(const QByteArray& written) const {
+    QByteArray result;
+    result.reserve(written.size());
+    qsizetype from = 0;
+    qsizetype at = 0;
+    while ((at = written.indexOf(FTag, from)) >= 0) {
+      const qsizetype digits = at + FTag.size();
+      const qsizetype end = written.indexOf("x\"", digits);
+      bool number = false;
+      const qsizetype index = end < 0 ? -1 : written.mid(digits, end - digits).toLongLong(&number);
+      result += written.mid(from, at - from);
+      if (!number || index < 0 || size_t(index) >= FHeld.size()) {
+        result += FTag;
+        from = digits;
+        continue;
+      }
+      result += FHeld[size_t(index)].Value;
+      from = end + 2;
+    }
+    result += written.mid(from);
+    return result;
+  }
+
+ private:
+  struct Held {
+    xmlAttrPtr Attribute;
+    xmlNodePtr Children;
+    xmlNodePtr Last;
+    QByteArray Value;  // quoted, as it is written
+  };
+  const QByteArray FTag;  // an opening quote and a prefix no page holds
+  std::vector<Held> FHeld;
+};
 
 }  // namespace
 
@@ -180,10 +280,11 @@ QByteArray TYBCHtmlDocument::Html() const {
   xmlChar* buffer = nullptr;
   int size = 0;
   htmlSetMetaEncoding(FDoc.get(), reinterpret_cast<const xmlChar*>("UTF-8"));
+  const TAddressHolder addresses(FDoc.get());
   htmlDocDumpMemoryFormat(FDoc.get(), &buffer, &size, 0);
-  QByteArray result(reinterpret_cast<const char*>(buffer), size);
+  const QByteArray written(reinterpret_cast<const char*>(buffer), size);
   xmlFree(buffer);
-  return result;
+  return addresses.Restore(written);
 }
 
 YBCResult TYBCHtmlDocument::SaveToFile(YBCBStr path, YBCBool* ok) {

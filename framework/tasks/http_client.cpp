@@ -28,7 +28,7 @@ int CancelWhenAsked(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t
 }
 
 void SetCommonOptions(CurlEasy& request, const QString& url, const std::atomic<bool>* cancel) {
-  request.Set(CURLOPT_URL, url.toUtf8().constData());
+  request.Set(CURLOPT_URL, RequestAddress(url).constData());
   request.Set(CURLOPT_PROTOCOLS_STR, kProtocols);
   request.Set(CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
   request.Set(CURLOPT_NOSIGNAL, 1L);
@@ -63,6 +63,7 @@ class THttpTransfer {
     FRequest.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     FRequest.Set(CURLOPT_LOW_SPEED_TIME, kStallTimeoutSeconds);
     FRequest.Set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.MaxBytes));
+    if (limits.Timeout.count() > 0) FRequest.Set(CURLOPT_TIMEOUT_MS, long(limits.Timeout.count()));
     FRequest.Set(CURLOPT_WRITEFUNCTION, &THttpTransfer::OnWrite);
     FRequest.Set(CURLOPT_WRITEDATA, this);
     cookies.Attach(FRequest);
@@ -97,6 +98,7 @@ class THttpTransfer {
   }
 
   bool Take(const char* data, size_t count) {
+    if (FLimits.Received != nullptr) *FLimits.Received += count;
     if (!FStarted && !Start()) return false;
     FReceived += count;
     if (FReceived > FLimits.MaxBytes) return false;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +26,11 @@ struct HttpLimits {
   // Cancellation token: storing true from any thread ends the request with failure within
   // about a second (it is checked in libcurl's progress callback).
   const std::atomic<bool>* Cancel = nullptr;
+  // The whole request, connecting included, fails after this long; zero: no such limit.
+  std::chrono::milliseconds Timeout{0};
+  // Every body byte received is added here, also for a request that fails (the total of a
+  // series of requests, such as one page save).
+  uint64_t* Received = nullptr;
 };
 
 class TYBCHttpClient {

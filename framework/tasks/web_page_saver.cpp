@@ -5,10 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 
 #include "core/text.h"
 #include "local_file_name.h"
-#include "ybc_memory_stream.h"
+#include "save_file_stream.h"
 #include "ybc_ptr.h"
 
 namespace ybc {
@@ -32,6 +33,11 @@ int32_t Count(const std::function<YBCResult(int32_t*)>& get) {
   return count;
 }
 
+// How a file saved here refers to another one.
+QString ReferenceTo(const QString& file, const QString& baseFile) {
+  return LocalReference(RelativeToFile(file, baseFile));
+}
+
 // url(x), url("x") or url('x') -> x.
 QString Unquote(QString reference) {
   if (reference.size() >= 2 && (reference.front() == u'"' || reference.front() == u'\''))
@@ -47,6 +53,24 @@ QString RelativeToFile(const QString& file, const QString& baseFile) {
   return relative.startsWith(QStringLiteral("../")) ? relative : QStringLiteral("./") + relative;
 }
 
+QString LocalReference(const QString& relativePath) {
+  QString reference;
+  reference.reserve(relativePath.size());
+  for (const QChar c : relativePath) {
+    if (c == u'%')
+      reference += QStringLiteral("%25");
+    else if (c == u'?')
+      reference += QStringLiteral("%3F");
+    else if (c == u'#')
+      reference += QStringLiteral("%23");
+    else if (c == u' ')
+      reference += QStringLiteral("%20");
+    else
+      reference += c;
+  }
+  return reference;
+}
+
 TYBCWebPageSaver::TYBCWebPageSaver(Downloader download, WebPageLimits limits)
     : FDownload(std::move(download)), FLimits(limits) {}
 
@@ -56,22 +80,35 @@ QString TYBCWebPageSaver::Absolute(const QString& reference, const QString& base
   return QUrl(base).resolved(QUrl(reference)).toString();
 }
 
-QString TYBCWebPageSaver::Download(const QString& address, const QString& baseFile) {
+bool TYBCWebPageSaver::CapReached() {
+  if (FLimitReached != WebPageLimit::None) return true;
+  if (FResources >= FLimits.MaxResources)
+    FLimitReached = WebPageLimit::Resources;
+  else if (FReceived >= uint64_t(FLimits.MaxBytes))
+    FLimitReached = WebPageLimit::Bytes;
+  else if (std::chrono::steady_clock::now() >= FDeadline)
+    FLimitReached = WebPageLimit::Time;
+  return FLimitReached != WebPageLimit::None;
+}
+
+QString TYBCWebPageSaver::Download(const QString& address) {
   const QString local = LocalFileName(address, FFolder);
-  if (local.isEmpty() || FResources >= FLimits.MaxResources || FBytes >= FLimits.MaxBytes) return {};
+  if (local.isEmpty() || CapReached()) return {};
   ++FResources;
   if (!QDir().mkpath(QFileInfo(local).absolutePath())) return {};
-  auto stream = MakeObject<MemoryStream>();
-  if (!FDownload(address, stream.Get(), FLimits.MaxBytes - FBytes)) return {};
-  const auto& bytes = static_cast<MemoryStream*>(stream.Get())->Bytes();
-  // Written under a temporary name and renamed when complete: no half file under the real name.
-  QSaveFile file(local);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
-      !file.commit())
+  HttpLimits limits;
+  // Every byte received counts against the save's budget, whether its download succeeds or not.
+  limits.MaxBytes = uint64_t(FLimits.MaxBytes) - FReceived;
+  limits.Received = &FReceived;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(FDeadline - std::chrono::steady_clock::now());
+  limits.Timeout = std::max(std::chrono::milliseconds(1), std::min(FLimits.ResourceTime, left));
+  const auto file = MakeObject<TYBCSaveFileStream>(local);
+  if (!FDownload(address, file.Get(), limits) || !file->Commit()) {
+    // A download cut off by the save's own caps makes them known at once.
+    CapReached();
     return {};
-  FBytes += qint64(bytes.size());
-  return RelativeToFile(local, baseFile);
+  }
+  return local;
 }
 
 bool TYBCWebPageSaver::Save(IYBCHtmlDocument* document, bool keepLinks, QString pageUrl, QString pageFile,
@@ -91,9 +128,11 @@ bool TYBCWebPageSaver::Save(IYBCHtmlDocument* document, bool keepLinks, QString 
   FFolder = folder;
   FCharset = Text([&](YBCBStr* charset) { return document->GetCharset(charset); });
   FHandledImages.clear();
-  FImagePaths.clear();
+  FImageReferences.clear();
   FResources = 0;
-  FBytes = 0;
+  FReceived = 0;
+  FDeadline = std::chrono::steady_clock::now() + FLimits.MaxTime;
+  FLimitReached = WebPageLimit::None;
 
   // Loaded without running anything: no editing mode, nothing to wait for, no late images.
   SaveStyleSheets(document);
@@ -117,9 +156,10 @@ void TYBCWebPageSaver::SaveStyleSheets(IYBCHtmlDocument* document) {
       if (!image.startsWith(QStringLiteral("url("), Qt::CaseInsensitive)) continue;
       const QString reference = Unquote(image.mid(4, image.lastIndexOf(u')') - 4));
       if (IsFile(reference)) continue;
-      const QString local = Download(Absolute(reference, FPageUrl), FPageFile);
+      const QString local = Download(Absolute(reference, FPageUrl));
       if (!local.isEmpty())
-        Check(document->SetStyleRuleBackgroundImage(sheet, rule, QBStr(QStringLiteral("url(%1)").arg(local))));
+        Check(document->SetStyleRuleBackgroundImage(
+            sheet, rule, QBStr(QStringLiteral("url(%1)").arg(ReferenceTo(local, FPageFile)))));
     }
   }
 }
@@ -129,16 +169,17 @@ void TYBCWebPageSaver::SaveImages(IYBCHtmlDocument* document) {
     const QString source = Text([&](YBCBStr* a) { return document->GetElementAddress(YBC_HTML_IMAGES, i, a); });
     if (source.isEmpty() || IsFile(source)) continue;
     const qsizetype handled = FHandledImages.indexOf(source);
-    QString local;
+    QString reference;
     if (handled >= 0) {
-      local = FImagePaths[handled];
+      reference = FImageReferences[handled];
     } else {
-      local = Download(source, FPageFile);
+      const QString local = Download(source);
       if (local.isEmpty()) continue;
+      reference = ReferenceTo(local, FPageFile);
       FHandledImages.append(source);
-      FImagePaths.append(local);
+      FImageReferences.append(reference);
     }
-    Check(document->SetElementAddress(YBC_HTML_IMAGES, i, QBStr(local)));
+    Check(document->SetElementAddress(YBC_HTML_IMAGES, i, QBStr(reference)));
   }
 }
 
@@ -146,11 +187,10 @@ void TYBCWebPageSaver::SaveLinks(IYBCHtmlDocument* document) {
   for (int32_t i = Count([&](int32_t* n) { return document->GetElementCount(YBC_HTML_LINKS, n); }) - 1; i >= 0; --i) {
     const QString address = Text([&](YBCBStr* a) { return document->GetElementAddress(YBC_HTML_LINKS, i, a); });
     if (address.isEmpty()) continue;
-    const QString local = Download(address, FPageFile);
+    const QString local = Download(address);
     if (local.isEmpty()) continue;
-    if (local.endsWith(QStringLiteral(".css"), Qt::CaseInsensitive))
-      RewriteStyleSheetFile(QFileInfo(FPageFile).absolutePath() + u'/' + local, address);
-    Check(document->SetElementAddress(YBC_HTML_LINKS, i, QBStr(local)));
+    if (local.endsWith(QStringLiteral(".css"), Qt::CaseInsensitive)) RewriteStyleSheetFile(local, address);
+    Check(document->SetElementAddress(YBC_HTML_LINKS, i, QBStr(ReferenceTo(local, FPageFile))));
   }
 }
 
@@ -158,8 +198,8 @@ void TYBCWebPageSaver::SaveScripts(IYBCHtmlDocument* document) {
   for (int32_t i = Count([&](int32_t* n) { return document->GetElementCount(YBC_HTML_SCRIPTS, n); }) - 1; i >= 0; --i) {
     const QString source = Text([&](YBCBStr* a) { return document->GetElementAddress(YBC_HTML_SCRIPTS, i, a); });
     if (source.isEmpty()) continue;
-    const QString local = Download(source, FPageFile);
-    if (!local.isEmpty()) Check(document->SetElementAddress(YBC_HTML_SCRIPTS, i, QBStr(local)));
+    const QString local = Download(source);
+    if (!local.isEmpty()) Check(document->SetElementAddress(YBC_HTML_SCRIPTS, i, QBStr(ReferenceTo(local, FPageFile))));
   }
 }
 
@@ -169,8 +209,7 @@ void TYBCWebPageSaver::RewriteAnchors(IYBCHtmlDocument* document) {
     if (address.isEmpty() || address.endsWith(u'#') || address.contains(QStringLiteral("javascript:"))) continue;
     // An address with no local name (another scheme, or one that would leave the folder) stays.
     const QString local = LocalFileName(address, FFolder);
-    if (!local.isEmpty())
-      Check(document->SetElementAddress(YBC_HTML_ANCHORS, i, QBStr(RelativeToFile(local, FPageFile))));
+    if (!local.isEmpty()) Check(document->SetElementAddress(YBC_HTML_ANCHORS, i, QBStr(ReferenceTo(local, FPageFile))));
   }
 }
 
@@ -188,12 +227,12 @@ void TYBCWebPageSaver::RewriteStyleSheetFile(const QString& sheetFile, const QSt
     const qsizetype close = text.indexOf(u')', position + 4);
     if (close < 0) break;
     const QString written = text.mid(position + 4, close - position - 4);
-    const QString local = Download(Absolute(Unquote(written), sheetUrl), sheetFile);
+    const QString local = Download(Absolute(Unquote(written), sheetUrl));
     if (local.isEmpty()) {
       position = close + 1;
       continue;
     }
-    const QString replacement = QStringLiteral("url(%1)").arg(local);
+    const QString replacement = QStringLiteral("url(%1)").arg(ReferenceTo(local, sheetFile));
     text.replace(QStringLiteral("url(") + written + u')', replacement);
     position += replacement.size();
   }

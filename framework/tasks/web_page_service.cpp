@@ -1,4 +1,5 @@
 // The internet service's page saving: local names, SaveWebPage and loading pages to save.
+#include <chrono>
 #include <stdexcept>
 
 #include "core/registry.h"
@@ -17,18 +18,39 @@ const QString kSettingsSection = QStringLiteral("YBCFramework");
 // The caps of one save are settings of the configuration store, with generous defaults.
 WebPageLimits ConfiguredLimits() {
   WebPageLimits limits;
-  if (const auto& config = Registry().Config) {
+  const auto& config = Registry().Config;
+  if (!config) return limits;
+  // A positive value replaces the default.
+  const auto read = [&](const char16_t* ident, int64_t fallback) {
     int64_t value = 0;
-    if (config->ReadMasterInteger(QBStr(kSettingsSection), QBStr(QStringLiteral("WebPageMaxResources")),
-                                  limits.MaxResources, &value) == YBC_S_OK &&
-        value > 0)
-      limits.MaxResources = int(qMin<int64_t>(value, INT32_MAX));
-    if (config->ReadMasterInteger(QBStr(kSettingsSection), QBStr(QStringLiteral("WebPageMaxBytes")), limits.MaxBytes,
-                                  &value) == YBC_S_OK &&
-        value > 0)
-      limits.MaxBytes = value;
-  }
+    const bool set = config->ReadMasterInteger(QBStr(kSettingsSection), BStr(ident), fallback, &value) == YBC_S_OK;
+    return set && value > 0 ? value : fallback;
+  };
+  limits.MaxResources = int(qMin<int64_t>(read(u"WebPageMaxResources", limits.MaxResources), INT32_MAX));
+  limits.MaxBytes = read(u"WebPageMaxBytes", limits.MaxBytes);
+  // Times are set in seconds, kept to what a count of milliseconds holds.
+  const auto seconds = [&](const char16_t* ident, std::chrono::milliseconds fallback) {
+    const int64_t value = read(ident, std::chrono::duration_cast<std::chrono::seconds>(fallback).count());
+    return std::chrono::milliseconds(std::chrono::seconds(qMin<int64_t>(value, INT64_MAX / 1000)));
+  };
+  limits.MaxTime = seconds(u"WebPageMaxSeconds", limits.MaxTime);
+  limits.ResourceTime = seconds(u"WebPageMaxResourceSeconds", limits.ResourceTime);
   return limits;
+}
+
+// The setting whose cap ended a save's downloads early, or empty.
+QString LimitSetting(WebPageLimit limit) {
+  switch (limit) {
+    case WebPageLimit::Resources:
+      return QStringLiteral("WebPageMaxResources");
+    case WebPageLimit::Bytes:
+      return QStringLiteral("WebPageMaxBytes");
+    case WebPageLimit::Time:
+      return QStringLiteral("WebPageMaxSeconds");
+    case WebPageLimit::None:
+      break;
+  }
+  return {};
 }
 
 QString CacheFolder() {
@@ -48,13 +70,15 @@ YBCResult TYBCInternet::SaveWebPage(IYBCHtmlDocument* document, IYBCCallback* pr
                                     YBCBStr pageUrl, YBCBStr pageFile, YBCBStr folder, YBCBool* ok) {
   if (ok) *ok = YBC_FALSE;
   return Guard([&] {
-    TYBCWebPageSaver saver(
-        [&](const QString& url, IStream* target, qint64 maxBytes) {
-          return FHttp.Download(url, target, progress, {uint64_t(maxBytes), nullptr});
-        },
-        ConfiguredLimits());
+    TYBCWebPageSaver saver([&](const QString& url, IStream* target,
+                               const HttpLimits& limits) { return FHttp.Download(url, target, progress, limits); },
+                           ConfiguredLimits());
     *ok = YBCFromBool(saver.Save(document, YBCToBool(keepLinks), FromBStr(pageUrl), FromBStr(pageFile),
                                  FromBStr(folder), CacheFolder()));
+    // The caller learns which cap left references online, if one did.
+    ComPtr<IYBCData> data;
+    if (progress != nullptr) Check(progress->GetData(data.Out()));
+    if (data) Check(data->SetString(BStr(u"limit"), QBStr(LimitSetting(saver.LimitReached()))));
   });
 }
 

@@ -38,6 +38,24 @@ bool KeptByUrlEncode(char c) {
 
 }  // namespace
 
+QByteArray RequestAddress(const QString& url) {
+  const QByteArray bytes = url.toUtf8();
+  const qsizetype scheme = bytes.indexOf("://");
+  qsizetype path = scheme < 0 ? 0 : scheme + 3;
+  while (path < bytes.size() && !QByteArrayView("/?#").contains(bytes[path])) ++path;
+  QByteArray request = bytes.left(path);
+  for (qsizetype i = path; i < bytes.size(); ++i) {
+    const auto c = uchar(bytes[i]);
+    if (c <= 0x20 || c >= 0x7F || QByteArrayView("\"<>`{}").contains(char(c))) {
+      request += '%';
+      request += QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+    } else {
+      request += char(c);
+    }
+  }
+  return request;
+}
+
 QString GetSiteUrl(const QString& url) {
   const auto [scheme, host] = SplitSite(url);
   return scheme + host;

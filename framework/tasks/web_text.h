@@ -21,6 +21,11 @@ QString GetUrlPath(const QString& url);
 // Equal ignoring case, also when exactly one side has one more trailing "/".
 bool SameUrl(const QString& a, const QString& b);
 
+// The address as a browser sends it: after the host, blanks, control characters, `"<>{}` and
+// the backquote are percent-encoded, text outside ASCII as its UTF-8 bytes; everything else,
+// "%" included, stays as written.
+QByteArray RequestAddress(const QString& url);
+
 // Replaces each entity over the whole text, one entity after the other, so an escaped
 // escape ("&amp;lt;") ends as "<".
 QString HtmlDecode(QString text);

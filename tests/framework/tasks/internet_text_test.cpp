@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tasks/internet.h"
+#include "tasks/web_text.h"
 #include "ybc_ptr.h"
 
 namespace {
@@ -168,6 +169,25 @@ TEST_F(InternetTextTest, FormatHttpDateOfAnInvalidPartFails) {
               YBC_E_UNEXPECTED);
     EXPECT_EQ(text, nullptr);
   }
+}
+
+TEST(RequestAddress, EncodesWhatABrowserEncodesAndKeepsTheRest) {
+  const struct {
+    const char* Url;
+    const char* Request;
+  } cases[] = {
+      {"http://h/img/sp ace.png", "http://h/img/sp%20ace.png"},
+      {"http://h/img/sp%20ace.png", "http://h/img/sp%20ace.png"},
+      {"http://h/100%.png?q=a b#frag ment", "http://h/100%.png?q=a%20b#frag%20ment"},
+      {"http://h/\xE4\xB8\xAD.png", "http://h/%E4%B8%AD.png"},
+      {"http://h/a\"<>`{}.png", "http://h/a%22%3C%3E%60%7B%7D.png"},
+      {"http://h/tab\there\x7F", "http://h/tab%09here%7F"},
+      {"http://h/keep|^[]\\~!$&'()*+,;=:@", "http://h/keep|^[]\\~!$&'()*+,;=:@"},
+      {"http://user:pw@h:8080/x y", "http://user:pw@h:8080/x%20y"},
+      {"http://h?a b", "http://h?a%20b"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ybc::RequestAddress(QString::fromUtf8(c.Url)), QByteArray(c.Request)) << c.Url;
 }
 
 }  // namespace

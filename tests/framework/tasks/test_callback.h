@@ -18,6 +18,7 @@ namespace ybc::test {
 class TestCallback final : public TYBCInterfacedObject<IYBCCallback> {
  public:
   TestCallback() : FData(CreateData()) {}
+  explicit TestCallback(ComPtr<IYBCData> data) : FData(std::move(data)) {}
 
   // Runs on each Notify, on the thread that calls it.
   std::function<void(IYBCData&)> OnNotify;
