@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include "base/text.h"
 #include "core/manager.h"
-#include "core/text.h"
 #include "storage/db_config.h"
 #include "storage/sqlite_database.h"
 

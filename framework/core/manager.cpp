@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/parameters.h"
-#include "core/text.h"
+#include "base/parameters.h"
+#include "base/text.h"
 
 namespace ybc {
 

@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "core/manager_task_thread.h"
-#include "core/start_update_step.h"
 #include "core/task_factory.h"
 #include "core/task_list.h"
 #include "storage/database_opener.h"
+#include "update/start_update_step.h"
 #include "window_directory.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"

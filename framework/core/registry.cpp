@@ -1,19 +1,20 @@
 #include "registry.h"
 
+#include "archive/seven_zip.h"
+#include "base/text.h"
 #include "clock.h"
 #include "core/manager.h"
-#include "core/text.h"
 #include "data/data.h"
 #include "folders.h"
+#include "net/internet.h"
+#include "schedule_task_factory.h"
 #include "storage/database_opener.h"
 #include "storage/db_config.h"
 #include "storage/debugger.h"
-#include "tasks/internet.h"
-#include "tasks/schedule_task_factory.h"
-#include "tasks/seven_zip.h"
-#include "tasks/update_installer.h"
 #include "tick_source.h"
+#include "update/update_installer.h"
 #include "utils.h"
+#include "web/page_service.h"
 #include "window_directory.h"
 
 namespace ybc {
@@ -60,8 +61,15 @@ void TYBCRegistry::Load() {
   // 3. The shared clock, which starts at this moment.
   Clock = MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks());
 
-  // 4. The internet service.
-  Internet = MakeObject<TYBCInternet, IYBCInternet>();
+  // 4. The internet service, with page saving capped by the master settings.
+  Internet = MakeObject<TYBCInternet, IYBCInternet>(
+      TYBCCookieStore::User(), TYBCInternet::kCheckInterval,
+      std::make_shared<TYBCPageService>([this] { return Config; },
+                                        [this] {
+                                          BStr folder;
+                                          if (Manager) Check(Manager->GetCacheFolder(folder.Out()));
+                                          return FromBStr(folder.Get());
+                                        }));
 
   // 5. The manager, whose task thread starts with it.
   auto databases = std::make_shared<TYBCDatabaseOpener>();
@@ -75,7 +83,7 @@ void TYBCRegistry::Load() {
   services.Databases = databases;
   services.StartUpdateStep = LibraryUpdateStep(Utils);
   services.CreateTask = [this](TYBCTaskKind kind, IYBCCallback* callback) {
-    return CreateScheduleTask(kind, callback, LibraryTaskServices(*this));
+    return CreateScheduleTask(kind, callback, LibraryTaskServices(*this), LibraryUpdateServices(*this));
   };
   Manager = MakeObject<TYBCManager, IYBCManager>(std::move(services));
 

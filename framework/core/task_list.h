@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "task_timing.h"
+#include "base/task_timing.h"
 #include "ybc_framework.h"
 #include "ybc_ptr.h"
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/parameters.h"
-#include "core/text.h"
+#include "base/parameters.h"
+#include "base/text.h"
 #include "data/data_json.h"
 #include "data/data_list_text.h"
 #include "data/data_xml.h"

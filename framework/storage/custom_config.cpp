@@ -1,7 +1,7 @@
 #include "custom_config.h"
 
-#include "core/parameters.h"
-#include "core/text.h"
+#include "base/parameters.h"
+#include "base/text.h"
 
 namespace ybc {
 

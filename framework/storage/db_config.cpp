@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "sqlite_database.h"
 
 namespace ybc {

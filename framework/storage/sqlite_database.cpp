@@ -6,8 +6,8 @@
 #include <map>
 #include <mutex>
 
-#include "core/parameters.h"
-#include "core/text.h"
+#include "base/parameters.h"
+#include "base/text.h"
 #include "data/data.h"
 #include "ybc_memory_stream.h"
 

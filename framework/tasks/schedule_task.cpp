@@ -3,8 +3,8 @@
 #include <system_error>
 #include <thread>
 
-#include "core/sync_helper.h"
-#include "core/text.h"
+#include "base/sync_helper.h"
+#include "base/text.h"
 #include "ybc_variant.h"
 
 using ybc::BStr;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/task_timing.h"
+#include "base/task_timing.h"
 #include "tasks/task_services.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"

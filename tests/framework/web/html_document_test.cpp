@@ -1,9 +1,9 @@
 // A page loaded for saving and written back: what the saver does not touch comes out as it was.
-#include "tasks/html_document.h"
+#include "web/html_document.h"
 
 #include <gtest/gtest.h>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -12,12 +12,13 @@
 #include <chrono>
 #include <thread>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "http_test_server.h"
-#include "tasks/cookie_store.h"
-#include "tasks/internet.h"
-#include "tasks/web_page_saver.h"
+#include "net/cookie_store.h"
+#include "net/internet.h"
 #include "test_callback.h"
+#include "web/page_service.h"
+#include "web/web_page_saver.h"
 #include "ybc_ptr.h"
 
 namespace {
@@ -72,7 +73,9 @@ class SaveWebPageTest : public ::testing::Test {
     FPage = QString::fromStdString(FServer.Url("/site/page.html"));
     ASSERT_TRUE(FDir.isValid());
     FFolder = FDir.path() + QStringLiteral("/offline/");
-    FInternet = ybc::MakeObject<TYBCInternet, IYBCInternet>();
+    FInternet = ybc::MakeObject<TYBCInternet, IYBCInternet>(
+        std::make_shared<ybc::TYBCCookieStore>(QDir::tempPath() + QStringLiteral("/cookies.txt")),
+        TYBCInternet::kCheckInterval, std::make_shared<ybc::TYBCPageService>(nullptr, nullptr));
   }
 
   QString Saved(const QString& relative) const {
@@ -178,6 +181,18 @@ TEST_F(SaveWebPageTest, LocalFileNameThroughTheInterface) {
                                         path.Out()),
             YBC_S_OK);
   EXPECT_TRUE(path.Empty());
+}
+
+TEST_F(SaveWebPageTest, WithoutPageOperationsTheServiceFailsThem) {
+  const auto bare = ybc::MakeObject<TYBCInternet, IYBCInternet>(
+      std::make_shared<ybc::TYBCCookieStore>(QDir::tempPath() + QStringLiteral("/cookies.txt")));
+  ybc::ComPtr<IYBCHtmlDocument> document;
+  EXPECT_EQ(bare.Query<IYBCHtmlLoader>()->LoadFromText(ybc::QBStr(QStringLiteral("<p>x</p>")), ybc::QBStr(FPage),
+                                                       document.Out()),
+            YBC_E_UNEXPECTED);
+  EXPECT_FALSE(document);
+  ybc::BStr path;
+  EXPECT_EQ(bare->GetLocalFileName(ybc::QBStr(FPage), ybc::QBStr(FFolder), path.Out()), YBC_E_UNEXPECTED);
 }
 
 TEST_F(SaveWebPageTest, PageFromTextWithoutHttpAddressIsNotSaved) {

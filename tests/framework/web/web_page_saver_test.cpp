@@ -1,4 +1,4 @@
-#include "tasks/web_page_saver.h"
+#include "web/web_page_saver.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/text.h"
-#include "tasks/html_document.h"
+#include "base/text.h"
+#include "web/html_document.h"
 #include "ybc_memory_stream.h"
 
 namespace {

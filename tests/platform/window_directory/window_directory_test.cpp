@@ -11,8 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "base/text.h"
 #include "core/manager.h"
-#include "core/text.h"
 #include "core_application.h"
 #include "ybc_framework.h"
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "core/start_update_step.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "data/data.h"
+#include "update/start_update_step.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 #include "ybc_ptr.h"

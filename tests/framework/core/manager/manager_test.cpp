@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "core_application.h"
 #include "fakes.h"
 #include "task_double.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/task_timing.h"
+#include "base/task_timing.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 
