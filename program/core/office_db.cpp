@@ -444,10 +444,10 @@ void TYBCOfficeDB::SetAutoRun(bool value) {
 void TYBCOfficeDB::UpdateAutoRunShortcut(bool enabled) {
   // Without a known startup folder there is nowhere to start from; nothing is written.
   if (FContext.StartupFolder.isEmpty()) return;
-  const QString link = FContext.StartupFolder + office::kAutoRunEntryName;
+  const QString link = FContext.StartupFolder + platform::kAutoRunEntryName;
   const bool exists = QFile::exists(link);
   if (enabled && !exists) {
-    office::CreateShortcut(link, FContext.ProgramFile, {}, QStringLiteral("澄石工作室 伏案宝"));
+    platform::CreateShortcut(link, FContext.ProgramFile, {}, QStringLiteral("澄石工作室 伏案宝"));
   } else if (!enabled && exists) {
     QFile::remove(link);
   }

@@ -5,7 +5,7 @@
 #include <QSaveFile>
 #include <QSettings>
 
-namespace office {
+namespace platform {
 
 namespace {
 
@@ -73,4 +73,4 @@ void WriteInstallValue(const QString& section, const QString& name, const QStrin
   settings.sync();
 }
 
-}  // namespace office
+}  // namespace platform

@@ -1,11 +1,11 @@
-// Install helpers (unitYBCInstall): the startup entry that starts the program at logon and
-// the install folder kept in the user's settings.
+// Install helpers (unitYBCInstall): the startup entry that starts the program at logon, as an
+// XDG autostart desktop entry, and the install folder kept in the user's settings.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-namespace office {
+namespace platform {
 
 // The startup entry's file name in the startup folder.
 inline const QString kAutoRunEntryName = QStringLiteral("伏案宝.desktop");
@@ -19,4 +19,4 @@ bool CreateShortcut(const QString& linkFile, const QString& target, const QStrin
 // Writes a text value into group Section of the user's "澄石工作室" settings.
 void WriteInstallValue(const QString& section, const QString& name, const QString& value);
 
-}  // namespace office
+}  // namespace platform
