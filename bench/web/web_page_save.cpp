@@ -14,9 +14,9 @@
 #include <string>
 
 #include "http_test_server.h"
+#include "test_callback.h"
 #include "ybc_framework.h"
 #include "ybc_html.h"
-#include "ybc_object.h"
 #include "ybc_ptr.h"
 
 namespace {
@@ -30,33 +30,6 @@ long PeakResidentKiB() {
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
-
-// Adds up the bytes each download hands over, from its "progress" values.
-class Tally final : public TYBCInterfacedObject<IYBCCallback> {
- public:
-  explicit Tally(ComPtr<IYBCData> data) : FData(std::move(data)) {}
-  YBCResult YBC_CALL Notify() override {
-    int64_t progress = 0;
-    FData->GetInt64(BStr(u"progress"), &progress);
-    if (progress > FLast) FBytes += progress - FLast;
-    FLast = progress > 0 ? progress : 0;
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL GetData(IYBCData** data) override {
-    *data = ComPtr<IYBCData>(FData).Detach();
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL SetData(IYBCData* data) override {
-    FData = ComPtr<IYBCData>(data);
-    return YBC_S_OK;
-  }
-  int64_t Bytes() const { return FBytes; }
-
- private:
-  ComPtr<IYBCData> FData;
-  int64_t FBytes = 0;
-  int64_t FLast = 0;
-};
 
 }  // namespace
 
@@ -103,7 +76,16 @@ int main(int argc, char** argv) {
                      ->WriteMasterInteger(BStr(u"YBCFramework"), BStr(u"WebPageMaxBytes"), cap));
     ComPtr<IYBCHtmlDocument> document;
     ybc::Check(internet.Query<IYBCHtmlLoader>()->LoadFromUrl(BStr(server.Url("/page.html")), document.Out()));
-    const auto tally = ybc::MakeObject<Tally>(service(YBC_KIND_DATA).Query<IYBCData>());
+    // The bytes each download hands over, added up from its "progress" values.
+    int64_t received = 0;
+    int64_t last = 0;
+    const auto tally = ybc::MakeObject<ybc::test::TestCallback>(service(YBC_KIND_DATA).Query<IYBCData>());
+    tally->OnNotify = [&](IYBCData& data) {
+      int64_t progress = 0;
+      data.GetInt64(BStr(u"progress"), &progress);
+      if (progress > last) received += progress - last;
+      last = progress > 0 ? progress : 0;
+    };
     const long before = PeakResidentKiB();
     const auto start = std::chrono::steady_clock::now();
     YBCBool ok = YBC_FALSE;
@@ -114,7 +96,7 @@ int main(int argc, char** argv) {
         "%d endless image(s), WebPageMaxBytes %s: saved %s, %.1f MiB received in %.1f s, "
         "peak resident %.1f MiB (%.1f MiB before the save)\n",
         images, cap > 0 ? std::to_string(cap).c_str() : "default", YBCToBool(ok) ? "yes" : "no",
-        double(tally->Bytes()) / (1 << 20), seconds, double(PeakResidentKiB()) / 1024, double(before) / 1024);
+        double(received) / (1 << 20), seconds, double(PeakResidentKiB()) / 1024, double(before) / 1024);
     std::fflush(stdout);
     status = YBCToBool(ok) ? 0 : 1;
   }

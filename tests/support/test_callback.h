@@ -1,14 +1,16 @@
-// A callback for framework tests: a real data object, a count of Notify calls with the
-// threads they ran on, and an optional action run on each Notify.
+// The callback double of framework tests and benchmarks: the data object it is given, a count
+// of Notify calls with the threads they ran on and when, an optional action run on each
+// Notify, and a switch that makes Notify fail.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "data/data.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 #include "ybc_ptr.h"
@@ -17,7 +19,7 @@ namespace ybc::test {
 
 class TestCallback final : public TYBCInterfacedObject<IYBCCallback> {
  public:
-  TestCallback() : FData(CreateData()) {}
+  // data: from ybc::CreateData() inside the framework, or kind 7 of the loaded library.
   explicit TestCallback(ComPtr<IYBCData> data) : FData(std::move(data)) {}
 
   // Runs on each Notify, on the thread that calls it.
@@ -29,14 +31,14 @@ class TestCallback final : public TYBCInterfacedObject<IYBCCallback> {
     {
       std::lock_guard lock(FLock);
       FThreads.push_back(std::this_thread::get_id());
+      FTimes.push_back(std::chrono::steady_clock::now());
     }
     if (OnNotify) OnNotify(*FData);
     FCount.fetch_add(1);
     return FailNotify ? YBC_E_UNEXPECTED : YBC_S_OK;
   }
   YBCResult YBC_CALL GetData(IYBCData** data) override {
-    *data = FData.Get();
-    if (*data) (*data)->AddRef();
+    *data = ComPtr<IYBCData>(FData).Detach();
     return YBC_S_OK;
   }
   YBCResult YBC_CALL SetData(IYBCData* data) override {
@@ -49,6 +51,10 @@ class TestCallback final : public TYBCInterfacedObject<IYBCCallback> {
   std::vector<std::thread::id> Threads() {
     std::lock_guard lock(FLock);
     return FThreads;
+  }
+  std::vector<std::chrono::steady_clock::time_point> Times() {
+    std::lock_guard lock(FLock);
+    return FTimes;
   }
 
   int64_t Int64(const char16_t* name) {
@@ -82,6 +88,7 @@ class TestCallback final : public TYBCInterfacedObject<IYBCCallback> {
   std::atomic<int> FCount{0};
   std::mutex FLock;
   std::vector<std::thread::id> FThreads;
+  std::vector<std::chrono::steady_clock::time_point> FTimes;
 };
 
 }  // namespace ybc::test

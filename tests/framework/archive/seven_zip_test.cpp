@@ -15,6 +15,7 @@
 
 #include "archive/seven_zip.h"
 #include "core/registry.h"
+#include "data/data.h"
 #include "test_callback.h"
 
 extern char** environ;
@@ -189,7 +190,7 @@ TEST_F(SevenZipTest, ProgressEventsFillTotalAndProgressWithOneNotifyEach) {
   MakeTree(Path("source"));
   const int64_t bytes = 3 + 0 + (3 << 20) + QByteArray("leaf 中文").size();
   for (const bool packing : {true, false}) {
-    auto callback = ybc::MakeObject<TestCallback>();
+    auto callback = ybc::MakeObject<TestCallback>(ybc::CreateData());
     std::vector<std::pair<int64_t, int64_t>> seen;  // total and progress at each Notify
     callback->OnNotify = [&](IYBCData&) { seen.emplace_back(callback->Int64(u"total"), callback->Int64(u"progress")); };
     if (packing) {

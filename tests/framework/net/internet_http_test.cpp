@@ -14,6 +14,7 @@
 #include <map>
 #include <thread>
 
+#include "data/data.h"
 #include "http_test_server.h"
 #include "net/cookie_store.h"
 #include "net/internet.h"
@@ -260,7 +261,7 @@ TEST_F(InternetHttpTest, CancellationTokenEndsARequestThatHangs) {
 }
 
 TEST_F(InternetHttpTest, DownloadReportsProgressInPiecesOfAtMost1024Bytes) {
-  auto callback = ybc::MakeObject<TestCallback>();
+  auto callback = ybc::MakeObject<TestCallback>(ybc::CreateData());
   std::vector<int64_t> progress;
   callback->OnNotify = [&](IYBCData&) { progress.push_back(callback->Int64(u"progress")); };
   auto stream = ybc::MakeObject<ybc::MemoryStream>();
@@ -283,7 +284,7 @@ TEST_F(InternetHttpTest, DownloadReportsProgressInPiecesOfAtMost1024Bytes) {
 }
 
 TEST_F(InternetHttpTest, DownloadWithoutLengthCountsFromZeroAndSetsNoTotal) {
-  auto callback = ybc::MakeObject<TestCallback>();
+  auto callback = ybc::MakeObject<TestCallback>(ybc::CreateData());
   auto stream = ybc::MakeObject<ybc::MemoryStream>();
   ASSERT_TRUE(Download("/file-chunked", stream.Get(), callback.Get()));
   EXPECT_EQ(stream->Bytes().size(), kFileSize);
@@ -304,7 +305,7 @@ TEST_F(InternetHttpTest, DownloadCancelledAtEachStepFails) {
       {"after the first piece", 1024, 1, 1024},
   };
   for (const auto& c : cases) {
-    auto callback = ybc::MakeObject<TestCallback>();
+    auto callback = ybc::MakeObject<TestCallback>(ybc::CreateData());
     callback->OnNotify = [&](IYBCData& data) {
       int64_t progress = 0;
       data.GetInt64(BStr(u"progress"), &progress);
@@ -323,7 +324,7 @@ TEST_F(InternetHttpTest, DownloadCancelledAtEachStepFails) {
 }
 
 TEST_F(InternetHttpTest, CancelLeftFromAnEarlierDownloadStopsTheNext) {
-  auto callback = ybc::MakeObject<TestCallback>();
+  auto callback = ybc::MakeObject<TestCallback>(ybc::CreateData());
   ybc::Check(callback->Data().SetBoolean(BStr(u"cancel"), YBC_TRUE));
   auto stream = ybc::MakeObject<ybc::MemoryStream>();
   EXPECT_FALSE(Download("/file", stream.Get(), callback.Get()));
@@ -332,7 +333,7 @@ TEST_F(InternetHttpTest, CancelLeftFromAnEarlierDownloadStopsTheNext) {
 }
 
 TEST_F(InternetHttpTest, DownloadOfAFailingStatusLeavesTheTargetAlone) {
-  auto callback = ybc::MakeObject<TestCallback>();
+  auto callback = ybc::MakeObject<TestCallback>(ybc::CreateData());
   auto stream = ybc::MakeObject<ybc::MemoryStream>(std::vector<uint8_t>{7});
   EXPECT_FALSE(Download("/status/404", stream.Get(), callback.Get()));
   EXPECT_EQ(callback->Count(), 1);

@@ -13,6 +13,7 @@
 
 #include "base/sync_helper.h"
 #include "core_application.h"
+#include "data/data.h"
 #include "net/internet.h"
 #include "test_callback.h"
 
@@ -76,7 +77,7 @@ class InternetTrackTest : public ::testing::Test {
 
 TEST_F(InternetTrackTest, ReachableAddressIsReportedOnceOnTheMainThreadAndChangesAfter) {
   ListeningPort port;
-  auto callback = ybc::MakeObject<TestCallback>();
+  auto callback = ybc::MakeObject<TestCallback>(ybc::CreateData());
   ASSERT_EQ(FInternet->TrackConnection(BStr(port.Url()), YBC_TRUE, callback.Get()), YBC_S_OK);
 
   ASSERT_TRUE(PumpUntil([&] { return callback->Count() == 1; }));
@@ -102,7 +103,7 @@ TEST_F(InternetTrackTest, UnreachableAddressIsNotReportedAtFirst) {
     ListeningPort closed;
     url = closed.Url();
   }
-  auto callback = ybc::MakeObject<TestCallback>();
+  auto callback = ybc::MakeObject<TestCallback>(ybc::CreateData());
   ASSERT_EQ(FInternet->TrackConnection(BStr(url), YBC_TRUE, callback.Get()), YBC_S_OK);
   PumpFor(300ms);
   EXPECT_EQ(callback->Count(), 0);
@@ -111,7 +112,7 @@ TEST_F(InternetTrackTest, UnreachableAddressIsNotReportedAtFirst) {
 
 TEST_F(InternetTrackTest, UnwatchedAddressIsNoLongerReported) {
   ListeningPort port;
-  auto callback = ybc::MakeObject<TestCallback>();
+  auto callback = ybc::MakeObject<TestCallback>(ybc::CreateData());
   ASSERT_EQ(FInternet->TrackConnection(BStr(port.Url()), YBC_TRUE, callback.Get()), YBC_S_OK);
   ASSERT_TRUE(PumpUntil([&] { return callback->Count() == 1; }));
   ASSERT_EQ(FInternet->TrackConnection(BStr(port.Url()), YBC_FALSE, callback.Get()), YBC_S_OK);
@@ -122,7 +123,7 @@ TEST_F(InternetTrackTest, UnwatchedAddressIsNoLongerReported) {
 
 TEST_F(InternetTrackTest, FailingCallbackEndsTheThreadAndTheNextTrackStartsANewOne) {
   ListeningPort port;
-  auto failing = ybc::MakeObject<TestCallback>();
+  auto failing = ybc::MakeObject<TestCallback>(ybc::CreateData());
   failing->FailNotify = true;
   ASSERT_EQ(FInternet->TrackConnection(BStr(port.Url()), YBC_TRUE, failing.Get()), YBC_S_OK);
   ASSERT_TRUE(PumpUntil([&] { return failing->Count() == 1; }));
@@ -130,7 +131,7 @@ TEST_F(InternetTrackTest, FailingCallbackEndsTheThreadAndTheNextTrackStartsANewO
   PumpFor(300ms);
   EXPECT_EQ(failing->Count(), 1);
 
-  auto callback = ybc::MakeObject<TestCallback>();
+  auto callback = ybc::MakeObject<TestCallback>(ybc::CreateData());
   ASSERT_EQ(FInternet->TrackConnection(BStr(port.Url()), YBC_TRUE, callback.Get()), YBC_S_OK);
   ASSERT_TRUE(PumpUntil([&] { return callback->Count() == 1; }));
   EXPECT_TRUE(callback->Boolean(u"Status"));

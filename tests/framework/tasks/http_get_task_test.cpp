@@ -7,6 +7,7 @@
 #include "base/date_time.h"
 #include "core/clock.h"
 #include "core/utils.h"
+#include "data/data.h"
 #include "http_test_server.h"
 #include "task_test_support.h"
 #include "tasks/http_get_task.h"
@@ -25,7 +26,7 @@ class HttpGetTaskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ybc::test::EnsureMainLoop();
-    FCallback = ybc::MakeObject<TestCallback, TestCallback>();
+    FCallback = ybc::MakeObject<TestCallback, TestCallback>(ybc::CreateData());
     auto& server = FServer.Server();
     server.Get("/doc", [this](const httplib::Request&, httplib::Response& response) {
       ++FHits;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core_application.h"
+#include "test_callback.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 #include "ybc_ptr.h"
@@ -19,6 +20,7 @@ namespace {
 using ybc::BStr;
 using ybc::ComPtr;
 using Clock = std::chrono::steady_clock;
+using ybc::test::TestCallback;
 
 template <class I>
 ComPtr<I> Query(int32_t kind) {
@@ -27,52 +29,22 @@ ComPtr<I> Query(int32_t kind) {
   return object.As<I>();
 }
 
-// Records when Notify ran; its data object comes from the library.
-class TimedCallback final : public TYBCInterfacedObject<IYBCCallback> {
- public:
-  TimedCallback() : FData(Query<IYBCData>(YBC_KIND_DATA)) {}
-  YBCResult YBC_CALL Notify() override {
-    std::lock_guard lock(FLock);
-    FTimes.push_back(Clock::now());
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL GetData(IYBCData** data) override {
-    *data = FData.Get();
-    FData->AddRef();
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL SetData(IYBCData* data) override {
-    FData = ComPtr<IYBCData>(data);
-    return YBC_S_OK;
-  }
-  IYBCData& Data() { return *FData; }
-  std::vector<Clock::time_point> Times() {
-    std::lock_guard lock(FLock);
-    return FTimes;
-  }
-
- private:
-  ComPtr<IYBCData> FData;
-  std::mutex FLock;
-  std::vector<Clock::time_point> FTimes;
-};
-
 class LibraryTaskTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ybc::test::EnsureCoreApplication(); }
 
-  ComPtr<TimedCallback> Callback(const char16_t* type) {
-    auto callback = ybc::MakeObject<TimedCallback, TimedCallback>();
+  ComPtr<TestCallback> Callback(const char16_t* type) {
+    auto callback = ybc::MakeObject<TestCallback>(Query<IYBCData>(YBC_KIND_DATA));
     ybc::Check(callback->Data().SetString(BStr(u"type"), BStr(type)));
     return callback;
   }
-  ComPtr<IYBCScheduleTask> Create(TimedCallback& callback) {
+  ComPtr<IYBCScheduleTask> Create(TestCallback& callback) {
     ComPtr<IYBCScheduleTask> task;
     ybc::Check(FManager->CreateTask(&callback, task.Out()));
     return task;
   }
   // Pumps the loop until count notifications arrived or limit has passed.
-  bool PumpUntilCount(TimedCallback& callback, size_t count, std::chrono::milliseconds limit) {
+  bool PumpUntilCount(TestCallback& callback, size_t count, std::chrono::milliseconds limit) {
     const auto end = Clock::now() + limit;
     while (callback.Times().size() < count && Clock::now() < end) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);

@@ -6,6 +6,7 @@
 #include "base/date_time.h"
 #include "core/clock.h"
 #include "core/utils.h"
+#include "data/data.h"
 #include "task_test_support.h"
 #include "tasks/repeatable_task.h"
 #include "tasks/time_task.h"
@@ -26,7 +27,7 @@ class ScheduleTaskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ybc::test::EnsureMainLoop();
-    FCallback = ybc::MakeObject<TestCallback, TestCallback>();
+    FCallback = ybc::MakeObject<TestCallback, TestCallback>(ybc::CreateData());
   }
   void TearDown() override {
     // Stop breaks the reference the `task` value holds, as the manager does when it drops a task.

@@ -16,6 +16,7 @@
 
 #include "core_application.h"
 #include "http_test_server.h"
+#include "test_callback.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 #include "ybc_ptr.h"
@@ -25,6 +26,7 @@ namespace {
 using ybc::BStr;
 using ybc::ComPtr;
 using ybc::test::PumpUntil;
+using ybc::test::TestCallback;
 
 template <class I>
 ComPtr<I> Query(int32_t kind) {
@@ -32,30 +34,6 @@ ComPtr<I> Query(int32_t kind) {
   YBCQueryInterface(object.Out(), kind);
   return object.As<I>();
 }
-
-class UpdateCallback final : public TYBCInterfacedObject<IYBCCallback> {
- public:
-  UpdateCallback() : FData(Query<IYBCData>(YBC_KIND_DATA)) {}
-  YBCResult YBC_CALL Notify() override {
-    ++FCount;
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL GetData(IYBCData** data) override {
-    *data = FData.Get();
-    FData->AddRef();
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL SetData(IYBCData* data) override {
-    FData = ComPtr<IYBCData>(data);
-    return YBC_S_OK;
-  }
-  IYBCData& Data() { return *FData; }
-  int Count() const { return FCount; }
-
- private:
-  ComPtr<IYBCData> FData;
-  std::atomic<int> FCount{0};
-};
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
@@ -108,7 +86,7 @@ class UpdateEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(UpdateEndToEndTest, ServerPackageIsStoredThenInstalledAtTheNextStart) {
-  auto callback = ybc::MakeObject<UpdateCallback, UpdateCallback>();
+  auto callback = ybc::MakeObject<TestCallback>(Query<IYBCData>(YBC_KIND_DATA));
   ybc::Check(callback->Data().SetString(BStr(u"type"), BStr(u"UPDATE")));
   ybc::Check(callback->Data().SetString(BStr(u"url"), BStr(FServer.Url("/update/update.conf"))));
   ybc::Check(callback->Data().SetInt64(BStr(u"interval"), 1));

@@ -56,7 +56,7 @@ class UpdateTaskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ybc::test::EnsureMainLoop();
-    FCallback = ybc::MakeObject<TestCallback, TestCallback>();
+    FCallback = ybc::MakeObject<TestCallback, TestCallback>(ybc::CreateData());
     FUpdateFolder = FRoot.path() + QStringLiteral("/伏案宝/Update/");
     FServer.Put("/update/update.conf", QByteArray(R"({"1003":")") + FServer.Url("/app/1003.json").toUtf8() + "\"}");
   }

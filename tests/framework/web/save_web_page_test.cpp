@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/text.h"
+#include "data/data.h"
 #include "http_test_server.h"
 #include "net/cookie_store.h"
 #include "net/internet.h"
@@ -245,7 +246,7 @@ TEST_F(SaveWebPageTest, EveryByteReceivedCountsAgainstTheCapAndGoesToAFileNotMem
   // Images are taken from the last: this one comes first.
   text += QStringLiteral("<img src=\"img/a.png\"></body></html>");
   constexpr qint64 kCap = 1 << 20;
-  auto callback = ybc::MakeObject<ybc::test::TestCallback>();
+  auto callback = ybc::MakeObject<ybc::test::TestCallback>(ybc::CreateData());
   ProgressTally tally;
   tally.Attach(*callback);
   qint64 largestFile = 0;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "http_test_server.h"
+#include "test_callback.h"
 #include "ybc_framework.h"
 #include "ybc_html.h"
 #include "ybc_object.h"
@@ -24,24 +25,6 @@ ComPtr<IYBCInterface> Service(int32_t kind) {
   YBCQueryInterface(object.Out(), kind);
   return object;
 }
-
-class Progress final : public TYBCInterfacedObject<IYBCCallback> {
- public:
-  Progress() : FData(Service(YBC_KIND_DATA).Query<IYBCData>()) {}
-  YBCResult YBC_CALL Notify() override { return YBC_S_OK; }
-  YBCResult YBC_CALL GetData(IYBCData** data) override {
-    *data = ComPtr<IYBCData>(FData).Detach();
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL SetData(IYBCData* data) override {
-    FData = ComPtr<IYBCData>(data);
-    return YBC_S_OK;
-  }
-  IYBCData& Data() { return *FData; }
-
- private:
-  ComPtr<IYBCData> FData;
-};
 
 class WebPageSettingsTest : public ::testing::Test {
  protected:
@@ -95,7 +78,7 @@ class WebPageSettingsTest : public ::testing::Test {
   std::u16string Save(const char* page) {
     ComPtr<IYBCHtmlDocument> document;
     ybc::Check(FInternet.Query<IYBCHtmlLoader>()->LoadFromUrl(BStr(FServer.Url(page)), document.Out()));
-    const auto progress = ybc::MakeObject<Progress>();
+    const auto progress = ybc::MakeObject<ybc::test::TestCallback>(Service(YBC_KIND_DATA).Query<IYBCData>());
     ybc::Check(progress->Data().SetString(BStr(u"limit"), BStr(u"left from before")));
     YBCBool ok = YBC_FALSE;
     const std::string folder = std::string(std::getenv("HOME")) + "/saved/";

@@ -1,5 +1,6 @@
-// A scheduled-task double: a repeating timer on the steady clock that records what the
-// manager does to it. TimedTask also has the timing extension; PlainTask is polled blindly.
+// A scheduled-task double for tests and benchmarks: a repeating timer on the steady clock that
+// records what the manager does to it and how late it fired. TimedTask also has the timing
+// extension; PlainTask is polled blindly.
 #pragma once
 
 #include <atomic>
@@ -13,7 +14,7 @@
 #include "ybc_framework.h"
 #include "ybc_object.h"
 
-namespace test {
+namespace ybc::test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -69,6 +70,7 @@ class TaskDouble final : public Base {
       {
         std::lock_guard lock(FMutex);
         FireTimes.push_back(now);
+        Lateness.push_back(now - (FLast + FInterval));
       }
       if (HoldRunOnFire) return YBC_S_OK;  // stays disarmed, like a task whose worker runs
       Rearm();
@@ -104,6 +106,11 @@ class TaskDouble final : public Base {
     std::lock_guard lock(FMutex);
     return FireTimes;
   }
+  // How long after its due moment each firing came.
+  std::vector<Clock::duration> LatenessCopy() const {
+    std::lock_guard lock(FMutex);
+    return Lateness;
+  }
 
   std::atomic<int> Checks{0};
   std::atomic<int> Fires{0};
@@ -125,6 +132,7 @@ class TaskDouble final : public Base {
   Clock::time_point FLast;
   std::vector<Clock::time_point> CheckTimes;
   std::vector<Clock::time_point> FireTimes;
+  std::vector<Clock::duration> Lateness;
   std::atomic<bool> FArmed{true};
   ybc::TYBCTaskWakeLink FWake;
 };
@@ -132,4 +140,4 @@ class TaskDouble final : public Base {
 using TimedTask = TaskDouble<TYBCInterfacedObject<IYBCScheduleTask, ybc::ITaskTiming>>;
 using PlainTask = TaskDouble<TYBCInterfacedObject<IYBCScheduleTask>>;
 
-}  // namespace test
+}  // namespace ybc::test
