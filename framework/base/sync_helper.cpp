@@ -96,8 +96,10 @@ class SyncQueue {
   std::thread::id FMainThread;
 };
 
+// Never destroyed: the relay closes it in the library's end sequence, after the exit handlers
+// have run.
 SyncQueue& Queue() {
-  static SyncQueue queue;
+  static auto& queue = *new SyncQueue;
   return queue;
 }
 

@@ -1,4 +1,10 @@
 // The library's start and end sequences and its single export.
+//
+// The end sequence is the only teardown. When a process calls exit() with the library still
+// loaded, the exit handlers destroy every function-local static before this library's
+// destructor function runs, so nothing the end sequence uses is such a static: the relay,
+// the registry and what they reach are made with new and never destroyed by static
+// destruction.
 #include <memory>
 #include <thread>
 
@@ -8,7 +14,7 @@
 namespace {
 
 std::unique_ptr<TYBCSyncHelper>& Relay() {
-  static std::unique_ptr<TYBCSyncHelper> relay;
+  static auto& relay = *new std::unique_ptr<TYBCSyncHelper>;
   return relay;
 }
 

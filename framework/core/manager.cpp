@@ -36,15 +36,15 @@ TYBCManager::TYBCManager(TYBCManagerServices services)
   FTaskThread->Start();
 }
 
-TYBCManager::~TYBCManager() {
+TYBCManager::~TYBCManager() { Shutdown(); }
+
+void TYBCManager::Shutdown() {
   FTaskThread.reset();
-  for (int index = FTasks.Count() - 1; index >= 0; --index) {
-    if (const auto entry = FTasks.Item(index)) {
-      if (entry->Timing) entry->Timing->SetTaskWake(nullptr);
-      entry->Task->Stop();  // a failure is ignored
-    }
+  auto entries = FTasks.TakeAll();
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    if (entry->Timing) entry->Timing->SetTaskWake(nullptr);
+    entry->Task->Stop();  // a failure is ignored
   }
-  FTasks.TakeAll();
 }
 
 int32_t TYBCManager::GetAppID() { return FAppID; }

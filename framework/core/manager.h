@@ -39,8 +39,12 @@ class TYBCManager final : public TYBCInterfacedObject<IYBCManager> {
  public:
   // Starts the task thread once constructed.
   explicit TYBCManager(TYBCManagerServices services);
-  // Ends the task thread, then stops every task from the last to the first, then releases them.
+  // Shuts down.
   ~TYBCManager() override;
+
+  // Ends the task thread, then stops every task from the last to the first (as RemoveTask
+  // does) and releases them. Nothing is polled afterwards; a second call does nothing.
+  void Shutdown();
 
   int32_t YBC_CALL GetAppID() override;
   IYBCClock* YBC_CALL GetClock() override;

@@ -11,6 +11,7 @@
 #include "storage/database_opener.h"
 #include "storage/db_config.h"
 #include "storage/debugger.h"
+#include "tasks/worker_threads.h"
 #include "tick_source.h"
 #include "update/update_installer.h"
 #include "utils.h"
@@ -50,7 +51,8 @@ ComPtr<IYBCDatabase> OpenMasterDatabase(TYBCDatabaseOpener& databases, const QSt
 }  // namespace
 
 TYBCRegistry& Registry() {
-  static TYBCRegistry registry;
+  // Never destroyed: the library's end sequence empties it (library.cpp).
+  static auto& registry = *new TYBCRegistry;
   return registry;
 }
 
@@ -85,7 +87,7 @@ void TYBCRegistry::Load() {
   services.CreateTask = [this](TYBCTaskKind kind, IYBCCallback* callback) {
     return CreateScheduleTask(kind, callback, LibraryTaskServices(*this), LibraryUpdateServices(*this));
   };
-  Manager = MakeObject<TYBCManager, IYBCManager>(std::move(services));
+  Manager = MakeObject<TYBCManager>(std::move(services));
 
   // 6 and 7. The master database in the shared data folder, with its tables.
   BStr sharedData;
@@ -93,13 +95,16 @@ void TYBCRegistry::Load() {
   MasterDatabase = OpenMasterDatabase(*databases, FromBStr(sharedData) + u"Master.db"_s);
 
   // 8 and 9. Configuration and log.
-  Config = MakeObject<TYBCDBConfig, IYBCConfig>(Manager);
-  Debugger = MakeObject<TYBCDebugger, IYBCDebugger>(Manager);
+  Config = MakeObject<TYBCDBConfig, IYBCConfig>(ComPtr<IYBCManager>(Manager.Get()));
+  Debugger = MakeObject<TYBCDebugger, IYBCDebugger>(ComPtr<IYBCManager>(Manager.Get()));
 }
 
-// Releasing the manager ends its task thread and tasks, and with it the current application
+// A worker still running would use what goes next (and, after dlclose, code that is gone), so
+// tasks end before the services do. Releasing the manager drops the current application
 // database reference and the single-instance search texts.
 void TYBCRegistry::Unload() {
+  if (Manager) Manager->Shutdown();
+  WorkerThreads().JoinAll(kWorkerWait);
   Clock.Reset();
   Config.Reset();
   MasterDatabase.Reset();

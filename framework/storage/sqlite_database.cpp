@@ -42,8 +42,9 @@ class OpenFiles {
   std::map<QString, int> FCounts;
 };
 
+// Never destroyed: connections closed in the library's end sequence still leave it.
 OpenFiles& Files() {
-  static OpenFiles files;
+  static auto& files = *new OpenFiles;
   return files;
 }
 

@@ -17,7 +17,8 @@ uint32_t SystemTickSource::Now() const {
 }
 
 const ITickSource& SystemTicks() {
-  static const SystemTickSource ticks;
+  // Never destroyed: threads that end only in the library's end sequence may still ask it.
+  static const auto& ticks = *new SystemTickSource;
   return ticks;
 }
 

@@ -190,8 +190,9 @@ class LocalWindows {
   std::map<QString, const LocalWindow*> FWindows;
 };
 
+// Never destroyed: a window may be withdrawn after the exit handlers have run.
 LocalWindows& Locals() {
-  static LocalWindows locals;
+  static auto& locals = *new LocalWindows;
   return locals;
 }
 
