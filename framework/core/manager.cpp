@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "base/parameters.h"
@@ -82,18 +83,29 @@ YBCResult TYBCManager::RegisterApplication(int32_t appId, YBCBStr appName, YBCBo
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       const QString className = FromBStr(windowClass);
       const QString title = FromBStr(windowTitle);
-      std::optional<QString> found;
-      if (FServices.Windows) found = FServices.Windows->FindWindow(className, title);
       {
         std::lock_guard lock(FStateMutex);
         FSearchClass = className;
         FSearchTitle = title;
-        FFoundWindow = found;
       }
-      if (found) {
-        proceed = false;
+      try {
+        std::optional<QString> found;
+        if (FServices.Windows) found = FServices.Windows->FindWindow(className, title);
+        {
+          std::lock_guard lock(FStateMutex);
+          FFoundWindow = found;
+        }
+        if (found) {
+          proceed = false;
+          result = YBC_FALSE;
+          if (YBCToBool(activateRunning)) FServices.Windows->SendMessage(*found, YBCM_ACTIVATE, 0, 0);
+        }
+      } catch (const platform::WindowNotAnswering&) {
+        // An instance runs but hangs: this start ends rather than run a second one beside it.
         result = YBC_FALSE;
-        if (YBCToBool(activateRunning)) FServices.Windows->SendMessage(*found, YBCM_ACTIVATE, 0, 0);
+        std::fprintf(stderr, "YBCFramework: a running instance (%s, %s) does not answer; this start ends\n",
+                     className.toLocal8Bit().constData(), title.toLocal8Bit().constData());
+        throw;
       }
     }
 
