@@ -1,6 +1,7 @@
 #include "data/data.h"
 
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "base/parameters.h"
@@ -383,7 +384,10 @@ YBCResult TYBCData::GetNext(IYBCData** next) {
 }
 
 YBCResult TYBCData::SetNext(IYBCData* next) {
-  return ybc::Guard([&] { ReplaceNext(ybc::ComPtr<IYBCData>(next)); });
+  return ybc::Guard([&] {
+    if (ClosesCycle(next, false)) throw std::invalid_argument("the chain would run into itself");
+    ReplaceNext(ybc::ComPtr<IYBCData>(next));
+  });
 }
 
 YBCResult TYBCData::ClearNext() {
@@ -393,8 +397,31 @@ YBCResult TYBCData::ClearNext() {
 YBCResult TYBCData::InsertNext(IYBCData* next) {
   return ybc::Guard([&] {
     if (next == nullptr) throw std::invalid_argument("nothing to insert");
+    if (ClosesCycle(next, true)) throw std::invalid_argument("the chain would run into itself");
     Splice(next);
   });
+}
+
+bool TYBCData::ClosesCycle(IYBCData* head, bool keepingRest) const {
+  // The records of head's chain; one met twice means that chain already runs into itself.
+  std::unordered_set<const IYBCData*> inserted;
+  for (ybc::ComPtr<IYBCData> record(head); record; record = NextOf(record.Get())) {
+    if (!inserted.insert(record.Get()).second) return true;
+  }
+  if (inserted.contains(static_cast<const IYBCData*>(this))) return true;
+  if (!keepingRest) return false;
+  std::unordered_set<const IYBCData*> rest;
+  for (ybc::ComPtr<IYBCData> record = FNext; record; record = NextOf(record.Get())) {
+    if (inserted.contains(record.Get()) || !rest.insert(record.Get()).second) return true;
+  }
+  return false;
+}
+
+ybc::ComPtr<IYBCData> TYBCData::NextOf(IYBCData* record) {
+  if (const TYBCData* own = FromInterface(record)) return own->FNext;
+  ybc::ComPtr<IYBCData> next;
+  ybc::Check(record->GetNext(next.Out()));
+  return next;
 }
 
 void TYBCData::Splice(IYBCData* next) {

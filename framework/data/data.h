@@ -103,6 +103,10 @@ class TYBCData final : public TYBCInterfacedObject<IYBCData> {
   const TYBCElementData* ElementAt(int32_t index) const;
   TYBCElementData* ElementAt(int32_t index);
   void ReplaceNext(ybc::ComPtr<IYBCData> next);
+  // Whether the chain after this object would run into itself with head's chain put after
+  // it, followed, when keepingRest, by the records that follow this object now.
+  bool ClosesCycle(IYBCData* head, bool keepingRest) const;
+  static ybc::ComPtr<IYBCData> NextOf(IYBCData* record);
   void Load(QStringView text);
 
   QString FRawText;
