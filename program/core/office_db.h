@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -108,6 +109,7 @@ class TYBCOfficeDB final : public QObject {
   struct TPendingWrite {
     TWriteKind Kind;
     int64_t RestMs;
+    int64_t Day;  // the day it happened, whenever it gets written
   };
   struct TExecuted {
     bool Ok;
@@ -117,7 +119,7 @@ class TYBCOfficeDB final : public QObject {
   ybc::ComPtr<IYBCDatabase> ObtainDatabase() const;
   TExecuted Execute(const QString& sql);
   bool UpdateOrInsert(const QString& update, const QString& insert);
-  bool WriteFlush(const TFlushIncrements& increments);
+  bool WriteFlush(int64_t day, const TFlushIncrements& increments);
   bool WriteRow(const TPendingWrite& write);
   void RetryPendingWrites();
   bool RemindWindowExists() const;
@@ -150,7 +152,8 @@ class TYBCOfficeDB final : public QObject {
   bool FNaturalRestEnabled = true;
   int32_t FNaturalRestTime = 3;
 
-  // Statistics whose update and insert both failed, added to the next flush.
-  TFlushIncrements FPendingFlush;
+  // Statistics whose update and insert both failed, by the day they belong to, written again
+  // at the next flush.
+  std::map<int64_t, TFlushIncrements> FPendingFlushes;
   std::vector<TPendingWrite> FPendingWrites;
 };
