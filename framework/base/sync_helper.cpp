@@ -5,9 +5,9 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <mutex>
 #include <stdexcept>
 
+#include "base/mutex.h"
 #include "ybc_framework.h"
 
 namespace ybc {
@@ -26,14 +26,14 @@ class SyncQueue {
  public:
   // The wake-up is posted under the lock, so a relay being destroyed is never posted to.
   void Enqueue(Request* request) {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     if (FClosed) throw std::runtime_error("the main thread takes no more calls");
     FRequests.push_back(request);
     if (FWake) FWake();
   }
 
   void Wait(Request* request) {
-    std::unique_lock lock(FMutex);
+    TYBCLock lock(FMutex);
     FDoneChanged.wait(lock, [&] { return request->Done; });
   }
 
@@ -41,7 +41,7 @@ class SyncQueue {
   void RunQueued() {
     std::deque<Request*> batch;
     {
-      std::lock_guard lock(FMutex);
+      TYBCLock lock(FMutex);
       batch.swap(FRequests);
     }
     for (Request* request : batch) {
@@ -50,7 +50,7 @@ class SyncQueue {
       } catch (...) {
         request->Error = std::current_exception();
       }
-      std::lock_guard lock(FMutex);
+      TYBCLock lock(FMutex);
       request->Done = true;
       FDoneChanged.notify_all();
     }
@@ -58,7 +58,7 @@ class SyncQueue {
 
   // Requests queued before the relay existed are woken at once.
   void Open(std::function<void()> wake) {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     FClosed = false;
     FWake = std::move(wake);
     if (!FRequests.empty()) FWake();
@@ -67,7 +67,7 @@ class SyncQueue {
   // Once the relay is gone nothing would ever run a request: waiting callers fail instead of
   // hanging (a worker ending at unload), and so do later ones.
   void Close() {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     FWake = nullptr;
     FClosed = true;
     for (Request* request : FRequests) {
@@ -79,21 +79,21 @@ class SyncQueue {
   }
 
   std::thread::id MainThread() {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     return FMainThread;
   }
   void SetMainThread(std::thread::id id) {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     FMainThread = id;
   }
 
  private:
-  std::mutex FMutex;
-  std::condition_variable FDoneChanged;
-  std::deque<Request*> FRequests;
-  std::function<void()> FWake;
-  bool FClosed = false;
-  std::thread::id FMainThread;
+  TYBCMutex FMutex;
+  std::condition_variable_any FDoneChanged;
+  std::deque<Request*> FRequests YBC_GUARDED_BY(FMutex);
+  std::function<void()> FWake YBC_GUARDED_BY(FMutex);
+  bool FClosed YBC_GUARDED_BY(FMutex) = false;
+  std::thread::id FMainThread YBC_GUARDED_BY(FMutex);
 };
 
 // Never destroyed: the relay closes it in the library's end sequence, after the exit handlers

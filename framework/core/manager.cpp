@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -42,10 +43,10 @@ TYBCManager::~TYBCManager() { Shutdown(); }
 void TYBCManager::Shutdown() {
   FTaskThread.reset();
   auto entries = FTasks.TakeAll();
-  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-    if (entry->Timing) entry->Timing->SetTaskWake(nullptr);
-    entry->Task->Stop();  // a failure is ignored
-  }
+  std::for_each(entries.rbegin(), entries.rend(), [](const TYBCTaskList::Entry& entry) {
+    if (entry.Timing) entry.Timing->SetTaskWake(nullptr);
+    entry.Task->Stop();  // a failure is ignored
+  });
 }
 
 int32_t TYBCManager::GetAppID() { return FAppID; }
@@ -75,7 +76,7 @@ YBCResult TYBCManager::RegisterApplication(int32_t appId, YBCBStr appName, YBCBo
     result = YBC_TRUE;
     FAppID = appId;
     {
-      std::lock_guard lock(FStateMutex);
+      TYBCLock lock(FStateMutex);
       FAppName = FromBStr(appName);
     }
 
@@ -84,7 +85,7 @@ YBCResult TYBCManager::RegisterApplication(int32_t appId, YBCBStr appName, YBCBo
       const QString className = FromBStr(windowClass);
       const QString title = FromBStr(windowTitle);
       {
-        std::lock_guard lock(FStateMutex);
+        TYBCLock lock(FStateMutex);
         FSearchClass = className;
         FSearchTitle = title;
       }
@@ -92,7 +93,7 @@ YBCResult TYBCManager::RegisterApplication(int32_t appId, YBCBStr appName, YBCBo
         std::optional<QString> found;
         if (FServices.Windows) found = FServices.Windows->FindWindow(className, title);
         {
-          std::lock_guard lock(FStateMutex);
+          TYBCLock lock(FStateMutex);
           FFoundWindow = found;
         }
         if (found) {
@@ -128,13 +129,13 @@ YBCResult TYBCManager::SetUpdateCallback(IYBCCallback* callback) {
   return Guard([&] {
     ComPtr<IYBCScheduleTask> previous;
     {
-      std::lock_guard lock(FStateMutex);
+      TYBCLock lock(FStateMutex);
       previous = std::exchange(FCallbackTask, nullptr);
     }
     RemoveListedTask(previous.Get());
     if (callback == nullptr) return;
     ComPtr<IYBCScheduleTask> task = CreateListedTask(callback);
-    std::lock_guard lock(FStateMutex);
+    TYBCLock lock(FStateMutex);
     FCallbackTask = task;
   });
 }
@@ -240,7 +241,7 @@ QString TYBCManager::BaseFolder() const { return FServices.DocumentsFolder + u"æ
 QString TYBCManager::SharedDataFolder() const { return BaseFolder() + u"Data/"_s; }
 
 QString TYBCManager::AppFolder() const {
-  std::lock_guard lock(FStateMutex);
+  TYBCLock lock(FStateMutex);
   return FAppName.isEmpty() ? BaseFolder() : BaseFolder() + FAppName + u'/';
 }
 
@@ -255,7 +256,7 @@ QString TYBCManager::AppDatabasePath() const { return DataFolder() + u"AppData.d
 bool TYBCManager::DeleteAppDatabaseFile() {
   ComPtr<IYBCDatabase> released;
   {
-    std::lock_guard lock(FStateMutex);
+    TYBCLock lock(FStateMutex);
     released = std::exchange(FAppDatabase, nullptr);
   }
   released.Reset();
@@ -271,7 +272,7 @@ ComPtr<IYBCDatabase> TYBCManager::OpenAppDatabaseConnection() {
   ComPtr<IYBCDatabase> database(opened.Get());
   ComPtr<IYBCDatabase> previous;
   {
-    std::lock_guard lock(FStateMutex);
+    TYBCLock lock(FStateMutex);
     previous = std::exchange(FAppDatabase, database);
   }
   previous.Reset();

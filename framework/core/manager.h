@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "base/mutex.h"
 #include "core/manager_task_thread.h"
 #include "core/task_factory.h"
 #include "core/task_list.h"
@@ -84,16 +85,17 @@ class TYBCManager final : public TYBCInterfacedObject<IYBCManager> {
 
   TYBCManagerServices FServices;
   std::atomic<int32_t> FAppID{-1};
-  mutable std::mutex FStateMutex;  // guards the name and the single-instance fields
-  QString FAppName;
+  mutable TYBCMutex FStateMutex;
+  QString FAppName YBC_GUARDED_BY(FStateMutex);
   TYBCTaskList FTasks;
   std::shared_ptr<TYBCTaskWake> FWake;
   std::unique_ptr<TYBCManagerTaskThread> FTaskThread;
-  ComPtr<IYBCScheduleTask> FCallbackTask;
-  ComPtr<IYBCDatabase> FAppDatabase;  // the current application database reference
-  QString FSearchClass;
-  QString FSearchTitle;
-  std::optional<QString> FFoundWindow;
+  ComPtr<IYBCScheduleTask> FCallbackTask YBC_GUARDED_BY(FStateMutex);
+  // The current application database reference.
+  ComPtr<IYBCDatabase> FAppDatabase YBC_GUARDED_BY(FStateMutex);
+  QString FSearchClass YBC_GUARDED_BY(FStateMutex);
+  QString FSearchTitle YBC_GUARDED_BY(FStateMutex);
+  std::optional<QString> FFoundWindow YBC_GUARDED_BY(FStateMutex);
 };
 
 }  // namespace ybc
