@@ -80,6 +80,12 @@ TYBCElementData& TYBCData::Slot(QStringView name) {
   return FValues.back().Element;
 }
 
+TYBCElementData* TYBCData::NewSlot(QStringView name) {
+  if (IndexOf(name) >= 0) return nullptr;
+  FValues.push_back(TEntry{name.toString(), TYBCElementData()});
+  return &FValues.back().Element;
+}
+
 // ---- Booleans, floats, integers
 
 YBCResult TYBCData::GetBoolean(YBCBStr name, YBCBool* value) { return GetBooleanAt(IndexOf(View(name)), value); }
@@ -442,6 +448,11 @@ void TYBCData::Splice(IYBCData* next) {
     own->FNext = std::move(rest);
   else
     ybc::Check(last->SetNext(rest.Get()));
+}
+
+void TYBCData::Append(ybc::ComPtr<IYBCData> next) {
+  if (FNext) throw std::logic_error("only the end of a chain takes an appended record");
+  FNext = std::move(next);
 }
 
 void TYBCData::ReplaceNext(ybc::ComPtr<IYBCData> next) {
