@@ -92,7 +92,7 @@ bool TYBCWebPageSaver::CapReached() {
 }
 
 QString TYBCWebPageSaver::Download(const QString& address) {
-  const QString local = LocalFileName(address, FFolder);
+  QString local = LocalFileName(address, FFolder);
   if (local.isEmpty() || CapReached()) return {};
   ++FResources;
   if (!QDir().mkpath(QFileInfo(local).absolutePath())) return {};
@@ -100,7 +100,8 @@ QString TYBCWebPageSaver::Download(const QString& address) {
   // Every byte received counts against the save's budget, whether its download succeeds or not.
   limits.MaxBytes = uint64_t(FLimits.MaxBytes) - FReceived;
   limits.Received = &FReceived;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(FDeadline - std::chrono::steady_clock::now());
+  // Rounded up, so that a download cut off by the save's time ends after its deadline.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(FDeadline - std::chrono::steady_clock::now());
   limits.Timeout = std::max(std::chrono::milliseconds(1), std::min(FLimits.ResourceTime, left));
   const auto file = MakeObject<TYBCSaveFileStream>(local);
   if (!FDownload(address, file.Get(), limits) || !file->Commit()) {

@@ -385,15 +385,20 @@ TEST_F(ManagerTaskTest, AddAndRemoveGoByIdentity) {
   auto task = ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("t");
   auto other = ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("o");
   const uint32_t before = task->RefCount();
+  // Counted under the framework lock: a polling round holds a reference of its own meanwhile.
+  const auto count = [&] {
+    std::lock_guard hold(FLock);
+    return task->RefCount();
+  };
   ASSERT_EQ(manager->AddTask(task.Get()), YBC_S_OK);
   ASSERT_EQ(manager->AddTask(task.Get()), YBC_S_OK);
-  EXPECT_EQ(task->RefCount(), before + 1) << "listed once, one reference";
+  EXPECT_EQ(count(), before + 1) << "listed once, one reference";
   EXPECT_EQ(manager->RemoveTask(nullptr), YBC_S_OK);
   EXPECT_EQ(manager->RemoveTask(other.Get()), YBC_S_OK);
   EXPECT_EQ(other->Stops.load(), 0);
   EXPECT_EQ(manager->RemoveTask(task.Get()), YBC_S_OK);
   EXPECT_EQ(task->Stops.load(), 1);
-  EXPECT_EQ(task->RefCount(), before);
+  EXPECT_EQ(count(), before);
   EXPECT_EQ(manager->RemoveTask(task.Get()), YBC_S_OK);
   EXPECT_EQ(task->Stops.load(), 1);
 }
