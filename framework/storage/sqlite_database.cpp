@@ -358,7 +358,10 @@ bool TYBCSQLiteDatabase::UseWriteAheadLog() {
   }
   if (sqlite3_step(statement.Get()) != SQLITE_ROW) return false;
   const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0));
-  return mode != nullptr && std::strcmp(mode, "wal") == 0;
+  if (mode == nullptr || std::strcmp(mode, "wal") != 0) return false;
+  // With the log, NORMAL keeps the file consistent after a crash and loses at most the last
+  // commits on power loss, without waiting for the disk at every commit.
+  return sqlite3_exec(FConnection.Get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace ybc
