@@ -80,9 +80,9 @@ TYBCElementData& TYBCData::Slot(QStringView name) {
   return FValues.back().Element;
 }
 
-TYBCElementData* TYBCData::NewSlot(QStringView name) {
+TYBCElementData* TYBCData::NewSlot(const QString& name) {
   if (IndexOf(name) >= 0) return nullptr;
-  FValues.push_back(TEntry{name.toString(), TYBCElementData()});
+  FValues.push_back(TEntry{name, TYBCElementData()});
   return &FValues.back().Element;
 }
 

@@ -77,7 +77,7 @@ class TYBCData final : public TYBCInterfacedObject<IYBCData> {
   // readers that fill objects without crossing the interface.
   TYBCElementData& Slot(QStringView name);
   // A value appended under a name that is not there yet (ignoring case); nil when it is.
-  TYBCElementData* NewSlot(QStringView name);
+  TYBCElementData* NewSlot(const QString& name);
   bool Contains(QStringView name) const noexcept { return IndexOf(name) >= 0; }
   // The values in list order, for the text writers (index within 0 .. Count() - 1).
   int32_t Count() const { return int32_t(FValues.size()); }

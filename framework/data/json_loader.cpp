@@ -1,9 +1,11 @@
 #include "data/json_loader.h"
 
 #include <QString>
+#include <QStringDecoder>
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/data.h"
@@ -12,12 +14,6 @@
 namespace ybc {
 
 namespace {
-
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-std::u16string_view View(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
-}
 
 // The SAX handler. Each open object or array is a frame; LoadTree's depth of a node is kept in
 // the frames so that the same texts count as too deep.
@@ -52,7 +48,7 @@ class TJsonSaxLoader {
     return Scalar([&](TYBCElementData& slot) { slot.SetFloat(value); });
   }
   bool string(string_t& value) {
-    return Scalar([&](TYBCElementData& slot) { slot.SetString(View(FromUtf8(value))); });
+    return Scalar([&](TYBCElementData& slot) { slot.SetString(Decoded(value)); });
   }
   bool binary(binary_t&) { return Stop(JsonLoad::NotJson); }
 
@@ -84,7 +80,7 @@ class TJsonSaxLoader {
     // The depth of a member object counts once it has members, as LoadTree only then loads it.
     if (!frame.HasMembers && frame.Owner != nullptr && frame.Depth > kMaxTreeDepth) return Stop(JsonLoad::TooDeep);
     frame.HasMembers = true;
-    frame.Name = FromUtf8(name);
+    frame.Name = Name(name);
     // The tree keeps a name given twice where it came first, with the last value.
     if (std::find(frame.Skipped.begin(), frame.Skipped.end(), frame.Name) != frame.Skipped.end())
       return Stop(JsonLoad::NeedsTree);
@@ -180,6 +176,23 @@ class TJsonSaxLoader {
     }
   };
 
+  // Member names repeat from record to record: each is decoded once and shared.
+  const QString& Name(const std::string& utf8) {
+    auto found = FNames.find(utf8);
+    if (found == FNames.end())
+      found = FNames.emplace(utf8, QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))).first;
+    return found->second;
+  }
+
+  // A string value decoded into a buffer that is kept from value to value.
+  std::u16string_view Decoded(const std::string& utf8) {
+    FBuffer.resize(utf8.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar* start = reinterpret_cast<QChar*>(FBuffer.data());
+    const QChar* end = decoder.appendToBuffer(start, QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    return {FBuffer.data(), size_t(end - start)};
+  }
+
   // An array under an empty name is read as one without a name, as the tree loader does.
   static bool Named(const Frame& array) { return array.Kind == Frame::NamedArray && !array.Name.isEmpty(); }
 
@@ -252,6 +265,8 @@ class TJsonSaxLoader {
 
   TYBCData& FTarget;
   std::vector<Frame> FFrames;
+  std::unordered_map<std::string, QString> FNames;
+  std::u16string FBuffer;
   JsonLoad FResult = JsonLoad::Loaded;
 };
 
