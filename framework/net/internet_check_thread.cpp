@@ -48,9 +48,9 @@ void TYBCInternetCheckThread::Pass() {
   std::vector<QString> watched;
   {
     std::lock_guard lock(FTable->Lock);
-    for (auto entry = FTable->Entries.rbegin(); entry != FTable->Entries.rend(); ++entry) {
-      if (entry->AutoTrack) watched.push_back(entry->Url);
-    }
+    std::for_each(FTable->Entries.rbegin(), FTable->Entries.rend(), [&](const auto& entry) {
+      if (entry.AutoTrack) watched.push_back(entry.Url);
+    });
   }
   for (const QString& url : watched) {
     const bool reachable = FHttp.CanConnect(url, &FStop);

@@ -24,7 +24,7 @@ int64_t DecodeInteger(const QString& text) {
 
 }  // namespace
 
-TYBCCustomConfig::TYBCCustomConfig(QLocale locale) : FLocale(std::move(locale)) {
+TYBCCustomConfig::TYBCCustomConfig(const QLocale& locale) : FLocale(locale) {
   FLocale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
 }
 

@@ -35,7 +35,7 @@ PkeyPtr ParseKey(const QByteArray& text) {
     if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return nullptr;
     return key;
   }
-  if (trimmed.size() != 2 * kRawKeyBytes) return nullptr;
+  if (trimmed.size() != qsizetype(2) * kRawKeyBytes) return nullptr;
   for (char c : trimmed) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return nullptr;
   }

@@ -24,7 +24,7 @@ using TYBCVersion = std::array<int64_t, 4>;
 inline const QString kUpdateConfName = QStringLiteral("update.conf");
 
 // Size caps on what the update server sends: the index and the description, the package.
-constexpr qint64 kMaxDocumentBytes = 1024 * 1024;
+constexpr qint64 kMaxDocumentBytes = qint64(1024) * 1024;
 constexpr qint64 kMaxPackageBytes = qint64(512) * 1024 * 1024;
 
 // The four fields of text split at "." (GetField), each a decimal 32-bit integer; throws

@@ -55,13 +55,13 @@ void CopyReplacing(const QString& source, const QString& target) {
 }  // namespace
 
 TYBCUpdateThread::TYBCUpdateThread(TYBCScheduleTask& task, QString url, int32_t appId, QString updateFolder,
-                                   ybc::TYBCPublisherKey publisherKey)
+                                   const ybc::TYBCPublisherKey& publisherKey)
     : TYBCScheduleTaskThread(task),
       FHolder(ybc::CreateData()),
       FUrl(std::move(url)),
       FAppId(appId),
       FUpdateFolder(std::move(updateFolder)),
-      FPublisherKey(std::move(publisherKey)) {}
+      FPublisherKey(publisherKey) {}
 
 void TYBCUpdateThread::Execute() {
   const ybc::TYBCVersion own = OwnVersion();

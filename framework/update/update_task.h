@@ -27,7 +27,7 @@ class TYBCUpdateThread : public TYBCScheduleTaskThread {
  public:
   // updateFolder ends with "/".
   TYBCUpdateThread(TYBCScheduleTask& task, QString url, int32_t appId, QString updateFolder,
-                   ybc::TYBCPublisherKey publisherKey);
+                   const ybc::TYBCPublisherKey& publisherKey);
 
  protected:
   void Execute() override;

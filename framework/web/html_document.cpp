@@ -21,14 +21,14 @@ QString Utf8(const xmlChar* text) { return QString::fromUtf8(reinterpret_cast<co
 
 QString Attribute(xmlNodePtr node, const char* name) {
   xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  const QString result = value ? Utf8(value) : QString();
+  QString result = value ? Utf8(value) : QString();
   xmlFree(value);
   return result;
 }
 
 QString Content(xmlNodePtr node) {
   xmlChar* value = xmlNodeGetContent(node);
-  const QString result = value ? Utf8(value) : QString();
+  QString result = value ? Utf8(value) : QString();
   xmlFree(value);
   return result;
 }

@@ -9,8 +9,9 @@
 #include "ybc_object.h"
 #include "ybc_ptr.h"
 
-struct _xmlDoc;
-struct _xmlNode;
+// libxml2's own names for its document and node types.
+struct _xmlDoc;   // NOLINT(bugprone-reserved-identifier)
+struct _xmlNode;  // NOLINT(bugprone-reserved-identifier)
 
 namespace ybc {
 

@@ -48,7 +48,7 @@ QString LocalFileName(const QString& url, const QString& folder) {
 
   // Whatever the segments held, the result must stay inside the folder.
   const QString base = QDir::cleanPath(folder.isEmpty() ? QStringLiteral(".") : folder);
-  const QString result = folder + relative;
+  QString result = folder + relative;
   const QString cleaned = QDir::cleanPath(result);
   if (!cleaned.startsWith(base + u'/') && !(base == u"/" && cleaned.startsWith(u'/'))) return {};
   return result;
