@@ -30,6 +30,11 @@ enum VarType : uint16_t {
   kVtFileTime = 64,
 };
 
+struct FileTimeParts {
+  uint32_t Low;
+  uint32_t High;
+};
+
 struct PropVariant {
   uint16_t Vt = kVtEmpty;
   uint16_t Reserved1 = 0;
@@ -40,10 +45,7 @@ struct PropVariant {
     uint64_t UInt64;
     int16_t Bool;  // -1 true, 0 false
     Bstr String;
-    struct {
-      uint32_t Low;
-      uint32_t High;
-    } FileTime;
+    FileTimeParts FileTime;
   };
 };
 static_assert(sizeof(PropVariant) == 16 && alignof(PropVariant) == 8);

@@ -35,8 +35,9 @@ class EventLog {
   std::vector<std::string> FEvents;
 };
 
-template <class Base>
-class TaskDouble final : public Base {
+// Timed: whether the manager finds the timing extension (QueryInterface answers it).
+template <bool Timed>
+class TaskDouble final : public TYBCInterfacedObject<IYBCScheduleTask, ybc::ITaskTiming> {
  public:
   // Due every interval after the last re-arm; 0 means never due.
   explicit TaskDouble(std::string name, std::chrono::milliseconds interval = {}, EventLog* log = nullptr)
@@ -80,13 +81,21 @@ class TaskDouble final : public Base {
     return YBC_S_OK;
   }
 
-  uint32_t MillisecondsUntilDue() {
+  YBCResult YBC_CALL QueryInterface(const YBCGuid& iid, void** object) override {
+    if (!Timed && iid == ybc::IID<ybc::ITaskTiming>) {
+      if (object != nullptr) *object = nullptr;
+      return YBC_E_NOINTERFACE;
+    }
+    return TYBCInterfacedObject::QueryInterface(iid, object);
+  }
+
+  uint32_t MillisecondsUntilDue() override {
     if (FInterval.count() == 0) return ybc::kNeverDue;
     std::lock_guard lock(FMutex);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(FLast + FInterval - Clock::now());
     return left.count() <= 0 ? 0 : uint32_t(left.count());
   }
-  void SetTaskWake(std::shared_ptr<ybc::TYBCTaskWake> wake) { FWake.Set(std::move(wake)); }
+  void SetTaskWake(std::shared_ptr<ybc::TYBCTaskWake> wake) override { FWake.Set(std::move(wake)); }
 
   // The end of a run: armed again from now on, and the manager told.
   void Rearm() {
@@ -137,7 +146,7 @@ class TaskDouble final : public Base {
   ybc::TYBCTaskWakeLink FWake;
 };
 
-using TimedTask = TaskDouble<TYBCInterfacedObject<IYBCScheduleTask, ybc::ITaskTiming>>;
-using PlainTask = TaskDouble<TYBCInterfacedObject<IYBCScheduleTask>>;
+using TimedTask = TaskDouble<true>;
+using PlainTask = TaskDouble<false>;
 
 }  // namespace ybc::test

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/sync_helper.h"
+#include "tasks/worker_threads.h"
 #include "core_application.h"
 #include "ybc_framework.h"
 #include "ybc_ptr.h"
@@ -24,6 +25,11 @@ namespace ybc::test {
 inline void EnsureMainLoop() {
   ybc::test::EnsureCoreApplication();
   static TYBCSyncHelper relay;
+}
+
+// Waits for the workers of stopped tasks, as the library's end sequence does.
+inline void JoinWorkers() {
+  if (!ybc::WorkerThreads().JoinAll(std::chrono::seconds(10))) throw std::runtime_error("a task worker did not end");
 }
 
 inline bool IsArmed(IYBCScheduleTask& task) {

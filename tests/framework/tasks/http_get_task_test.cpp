@@ -56,6 +56,7 @@ class HttpGetTaskTest : public ::testing::Test {
   void TearDown() override {
     for (auto& task : FTasks) task->Stop();
     FRelease = true;
+    ybc::test::JoinWorkers();
     FServer.Stop();
   }
 

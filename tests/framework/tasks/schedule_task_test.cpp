@@ -32,6 +32,7 @@ class ScheduleTaskTest : public ::testing::Test {
   void TearDown() override {
     // Stop breaks the reference the `task` value holds, as the manager does when it drops a task.
     for (auto& task : FTasks) task->Stop();
+    ybc::test::JoinWorkers();
   }
 
   ComPtr<IYBCCallback> Callback() { return ComPtr<IYBCCallback>(FCallback.Get()); }

@@ -62,6 +62,7 @@ class UpdateTaskTest : public ::testing::Test {
   }
   void TearDown() override {
     if (FTask) FTask->Stop();
+    ybc::test::JoinWorkers();
   }
 
   // Publishes a package with its signature and gives its description entry.
