@@ -11,14 +11,16 @@
 
 namespace ybc::bench {
 
-// Voluntary and involuntary context switches of every thread of this process so far.
-inline long long ContextSwitches() {
+// Voluntary and involuntary context switches of every thread of a process ("self": this one)
+// so far.
+inline long long ContextSwitches(const std::string& process = "self") {
   long long total = 0;
-  DIR* tasks = opendir("/proc/self/task");
+  const std::string folder = "/proc/" + process + "/task/";
+  DIR* tasks = opendir(folder.c_str());
   if (tasks == nullptr) return -1;
   while (const dirent* entry = readdir(tasks)) {
     if (entry->d_name[0] == '.') continue;
-    std::ifstream status(std::string("/proc/self/task/") + entry->d_name + "/status");
+    std::ifstream status(folder + entry->d_name + "/status");
     std::string line;
     while (std::getline(status, line)) {
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)

@@ -1,11 +1,9 @@
 #include "activity_watcher.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 #include <X11/Xlib.h>
@@ -13,6 +11,7 @@
 #include <X11/extensions/scrnsaver.h>
 
 #include "tick_source.h"
+#include "wake_pipe.h"
 
 namespace ybc::hook {
 
@@ -45,8 +44,6 @@ struct TActivityWatcher::TConnection {
   TConnection(const TConnection&) = delete;
   TConnection& operator=(const TConnection&) = delete;
   ~TConnection() {
-    if (WakeRead >= 0) close(WakeRead);
-    if (WakeWrite >= 0) close(WakeWrite);
     if (GrabDpy != nullptr) XCloseDisplay(GrabDpy);  // also ends the keyboard grab
     XCloseDisplay(Dpy);
   }
@@ -55,10 +52,9 @@ struct TActivityWatcher::TConnection {
   // The keyboard is grabbed by a second client: the server gives raw events to every
   // client except the one holding the grab.
   Display* GrabDpy = nullptr;
-  int XiOpcode;
+  int XiOpcode;  // 0 when input is not counted
   Window Root;
-  int WakeRead = -1;
-  int WakeWrite = -1;
+  TWakePipe Wake;
 };
 
 namespace {
@@ -83,31 +79,20 @@ bool SelectRawEvents(Display* display, Window root, int* opcode) {
 
 }  // namespace
 
-TActivityWatcher::TActivityWatcher() {
+TActivityWatcher::TActivityWatcher(bool countInput) {
   FLastInputTick = Now();
   if (Display* display = XOpenDisplay(nullptr)) {
     int opcode = 0;
-    if (SelectRawEvents(display, DefaultRootWindow(display), &opcode)) {
+    if (!countInput || SelectRawEvents(display, DefaultRootWindow(display), &opcode)) {
       FConnection = std::make_unique<TConnection>(display, opcode);
     } else {
       XCloseDisplay(display);
     }
   }
-  int fds[2];
-  if (FConnection && pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-    FConnection->WakeRead = fds[0];
-    FConnection->WakeWrite = fds[1];
-  } else {
-    FConnection.reset();
-  }
-  if (!FConnection) {
-    std::fputs(
-        "YBOfficeHook: no X display with XInput 2; keyboard and mouse are not counted and the user counts as "
-        "present\n",
-        stderr);
-    return;
-  }
-  FLastInputTick = Now() - ServerIdleTime(FConnection->Dpy, FConnection->Root);
+  if (FConnection && !FConnection->Wake.Valid()) FConnection.reset();
+  if (!FConnection) return;
+  FCounting = countInput;
+  if (FCounting) FLastInputTick = Now() - ServerIdleTime(FConnection->Dpy, FConnection->Root);
   FThread = std::thread(&TActivityWatcher::Run, this);
 }
 
@@ -117,14 +102,14 @@ TActivityWatcher::~TActivityWatcher() {
       std::lock_guard lock(FRequestLock);
       FStopping = true;
     }
-    Wake();
+    FConnection->Wake.Wake();
     FThread.join();
   }
 }
 
 TYBCHookInfo TActivityWatcher::Take() {
   TYBCHookInfo info{};
-  if (!FConnection) {
+  if (!FCounting) {
     info.LastInputTick = Now();
     return info;
   }
@@ -142,15 +127,9 @@ bool TActivityWatcher::ProhibitHotkeys(bool prohibit) {
   FRequestDone.wait(lock, [this] { return FRequest == TRequest::Nothing || FStopping; });
   if (FStopping) return false;
   FRequest = prohibit ? TRequest::Grab : TRequest::Release;
-  Wake();
+  FConnection->Wake.Wake();
   FRequestDone.wait(lock, [this] { return FRequest == TRequest::Nothing || FStopping; });
   return FRequest == TRequest::Nothing && FRequestResult;
-}
-
-void TActivityWatcher::Wake() {
-  const char byte = 1;
-  // A full pipe already holds a wake-up.
-  [[maybe_unused]] const ssize_t written = write(FConnection->WakeWrite, &byte, 1);
 }
 
 void TActivityWatcher::Run() {
@@ -164,12 +143,12 @@ void TActivityWatcher::Run() {
     HandleEvents();
     Display* grab = FConnection->GrabDpy;
     pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0},
-                     {FConnection->WakeRead, POLLIN, 0},
+                     {FConnection->Wake.ReadEnd(), POLLIN, 0},
                      {grab != nullptr ? ConnectionNumber(grab) : -1, POLLIN, 0}};
     if (poll(fds, 3, -1) < 0) continue;
     if (fds[1].revents != 0) {
       char buffer[64];
-      while (read(FConnection->WakeRead, buffer, sizeof(buffer)) > 0) {
+      while (read(FConnection->Wake.ReadEnd(), buffer, sizeof(buffer)) > 0) {
       }
     }
   }

@@ -1,23 +1,68 @@
 // The library's two exports; watching starts when the library is loaded.
+#include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "activity_watcher.h"
 #include "hook_common.h"
+#include "input_source.h"
+#include "mutter_idle_watcher.h"
 #include "tick_source.h"
+#include "wayland_display.h"
+#include "wayland_idle_watcher.h"
 
 namespace {
 
-ybc::hook::TActivityWatcher* Watcher = nullptr;
+using platform::TInputSource;
+
+// The session's input source: the compositor's idle time in a Wayland session where it has
+// one, else XInput 2; an X connection, where there is one, blocks the shortcuts either way.
+class THook {
+ public:
+  THook() {
+    const TInputSource source = platform::DetectInputSource();
+    if (source == TInputSource::ExtIdleNotify || source == TInputSource::KdeIdle)
+      FIdle = ybc::hook::TWaylandIdleWatcher::Start(source);
+    else if (source == TInputSource::MutterIdleMonitor)
+      FIdle = ybc::hook::TMutterIdleWatcher::Start();
+    FInput = std::make_unique<ybc::hook::TActivityWatcher>(FIdle == nullptr);
+    if (FIdle != nullptr)
+      std::fprintf(stderr, "YBOfficeHook: idle time from %s; key strokes and clicks are not counted\n",
+                   platform::InputSourceName(source));
+    else if (!FInput->Counting())
+      std::fputs(
+          "YBOfficeHook: no X display with XInput 2; keyboard and mouse are not counted and the user counts as "
+          "present\n",
+          stderr);
+    else if (platform::wayland::SessionRunning())
+      std::fputs("YBOfficeHook: input from XInput 2; only what X programs receive is counted\n", stderr);
+  }
+
+  TYBCHookInfo Take() {
+    if (FIdle == nullptr) return FInput->Take();
+    TYBCHookInfo info{};
+    info.LastInputTick = FIdle->LastInputTick();
+    return info;
+  }
+
+  bool ProhibitHotkeys(bool prohibit) { return FInput->ProhibitHotkeys(prohibit); }
+
+ private:
+  std::unique_ptr<ybc::hook::IIdleWatcher> FIdle;  // nil: XInput 2 counts and times the input
+  std::unique_ptr<ybc::hook::TActivityWatcher> FInput;
+};
+
+THook* Hook = nullptr;
 
 __attribute__((constructor)) void HookAttach() {
   try {
-    Watcher = new ybc::hook::TActivityWatcher();
+    Hook = new THook();
   } catch (...) {
-    Watcher = nullptr;
+    Hook = nullptr;
   }
 }
 
-__attribute__((destructor)) void HookDetach() { delete std::exchange(Watcher, nullptr); }
+__attribute__((destructor)) void HookDetach() { delete std::exchange(Hook, nullptr); }
 
 }  // namespace
 
@@ -25,8 +70,8 @@ extern "C" int32_t YBCGetHookInfo(TYBCHookInfo* info) {
   if (info == nullptr) return 0;
   *info = TYBCHookInfo{};
   try {
-    if (Watcher != nullptr)
-      *info = Watcher->Take();
+    if (Hook != nullptr)
+      *info = Hook->Take();
     else
       info->LastInputTick = platform::SystemTicks().Now();
     return 1;
@@ -37,7 +82,7 @@ extern "C" int32_t YBCGetHookInfo(TYBCHookInfo* info) {
 
 extern "C" int32_t YBCProhibitHotkey(int32_t prohibit) {
   try {
-    return Watcher != nullptr && Watcher->ProhibitHotkeys(prohibit != 0) ? 1 : 0;
+    return Hook != nullptr && Hook->ProhibitHotkeys(prohibit != 0) ? 1 : 0;
   } catch (...) {
     return 0;
   }

@@ -8,12 +8,18 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format clang-tidy binutils
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-multimedia-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libxml2-dev libssl-dev
-  libx11-dev libxi-dev libxss-dev libxtst-dev libddcutil-dev
+  libx11-dev libxi-dev libxss-dev libxtst-dev libxrandr-dev libddcutil-dev libpulse-dev
+  libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libsystemd-dev
+  # exercise media: the spoken eye exercise, the animated films
+  espeak-ng lame libwebp-dev
   # run time: archive engine, fonts, media
   p7zip-full fonts-wqy-microhei fonts-dseg gstreamer1.0-plugins-good
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev sqlite3
-  xvfb xauth xdotool xcompmgr jwm openssl python3
+  xvfb xauth xdotool picom jwm openssl python3
+  sway wtype dbus-daemon desktop-file-utils appstream pulseaudio pulseaudio-utils
+  # the Debian package: dependencies of the binaries, checks
+  dpkg-dev file lintian
 )
 
 missing=()

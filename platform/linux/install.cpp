@@ -35,11 +35,22 @@ bool HasLineBreak(const QString& text) { return text.contains(u'\n') || text.con
 
 }  // namespace
 
+TAutoRunTarget AutoRunTarget(const QString& programFile) {
+  const QString folder = QFileInfo(programFile).absolutePath();
+  if (folder.endsWith(QStringLiteral("/lib/yboffice"))) {
+    const QFileInfo launcher(QDir::cleanPath(folder + QStringLiteral("/../../bin/yboffice")));
+    if (launcher.isFile() && launcher.isExecutable()) {
+      return {launcher.absoluteFilePath(), QStringLiteral("example.chengshi.YBOffice")};
+    }
+  }
+  return {programFile, programFile};
+}
+
 bool CreateShortcut(const QString& linkFile, const QString& target, const QStringList& arguments,
-                    const QString& description) {
+                    const QString& description, const QString& icon) {
   if (target.isEmpty() || QDir::isRelativePath(target)) return false;
   QStringList texts = arguments;
-  texts << linkFile << target << description;
+  texts << linkFile << target << description << icon;
   for (const QString& text : texts) {
     if (HasLineBreak(text)) return false;
   }
@@ -50,17 +61,18 @@ bool CreateShortcut(const QString& linkFile, const QString& target, const QStrin
   if (!QDir().mkpath(link.absolutePath())) return false;
   QSaveFile file(linkFile);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const QString entry = QStringLiteral(
-                            "[Desktop Entry]\n"
-                            "Type=Application\n"
-                            "Name=%1\n"
-                            "Comment=%2\n"
-                            "Exec=%3\n"
-                            "Path=%4\n"
-                            "Icon=%5\n"
-                            "Terminal=false\n")
-                            .arg(EntryValue(link.completeBaseName()), EntryValue(description), EntryValue(exec),
-                                 EntryValue(QFileInfo(target).absolutePath()), EntryValue(target));
+  const QString entry =
+      QStringLiteral(
+          "[Desktop Entry]\n"
+          "Type=Application\n"
+          "Name=%1\n"
+          "Comment=%2\n"
+          "Exec=%3\n"
+          "Path=%4\n"
+          "Icon=%5\n"
+          "Terminal=false\n")
+          .arg(EntryValue(link.completeBaseName()), EntryValue(description), EntryValue(exec),
+               EntryValue(QFileInfo(target).absolutePath()), EntryValue(icon.isEmpty() ? target : icon));
   file.write(entry.toUtf8());
   return file.commit();
 }

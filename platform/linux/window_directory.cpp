@@ -4,6 +4,8 @@
 // owner's handler has run on the owner's thread.
 #include "window_directory.h"
 
+#include "file_descriptor.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -58,21 +60,6 @@ struct Request {
   RequestHeader Header{};
   QByteArray ClassName;
   QByteArray Title;
-};
-
-// A file descriptor that is closed when its owner goes.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : FFd(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  int Get() const { return FFd; }
-
- private:
-  int FFd;
 };
 
 QByteArray Serialize(const Request& request) {

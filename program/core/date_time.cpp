@@ -1,5 +1,6 @@
 #include "date_time.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace office {
@@ -30,5 +31,13 @@ QDate DateOfDayNumber(int64_t day) { return kEpoch.addDays(day); }
 double AddSeconds(double dateTime, int64_t seconds) { return dateTime + double(seconds) / 86400.0; }
 
 double TSystemDayClock::Now() const { return DateTimeOf(QDateTime::currentDateTime()); }
+
+QString ShortTimeText(const QTime& time, const QLocale& locale) {
+  QString format = locale.timeFormat(QLocale::ShortFormat);
+  // The seconds field and the separator before it.
+  static const QRegularExpression seconds(QStringLiteral("[^hHmaAp\\s]?s+"));
+  format.remove(seconds);
+  return locale.toString(time, format.trimmed());
+}
 
 }  // namespace office

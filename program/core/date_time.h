@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
+#include <QString>
 #include <cstdint>
 
 namespace office {
@@ -14,6 +16,10 @@ int64_t DayNumber(double dateTime);
 int64_t DayNumberOf(const QDate& date);
 QDate DateOfDayNumber(int64_t day);
 double AddSeconds(double dateTime, int64_t seconds);
+
+// A clock time in the locale's short time format, hours and minutes only (some locales, C
+// among them, put seconds into their short format).
+QString ShortTimeText(const QTime& time, const QLocale& locale);
 
 // The wall clock of the day, the only place the model reads calendar time from.
 class IDayClock {

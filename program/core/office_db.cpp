@@ -21,6 +21,7 @@ constexpr int kFlushEvery = 20;  // timer ticks: every 10 seconds
 
 const char16_t* const kSection = u"伏案宝";
 const char16_t* const kDeferOnFullScreen = u"运行全屏程序时推迟休息";
+const char16_t* const kDeferOnCall = u"通话时推迟休息";
 const char16_t* const kAutoRun = u"启动 Windows 时自动运行";
 const char16_t* const kHealthTest = u"健康测试";
 
@@ -68,6 +69,10 @@ const QString kQueryStatistics = QStringLiteral(
     "total(RestNatural) as RestNatural, total(RestSoftware) as RestSoftware, total(RestTime) as RestTime, "
     "total(Exercise) as Exercise, avg(pRestInterval) as pRestInterval, total(pRestTime) as pRestTime, "
     "count(StatisticalDate) as Dates from Statistics");
+const QString kQueryDailyStatistics = QStringLiteral(
+    "select StatisticalDate, ComputerTime, OperationTime, MouseClick, MouseMove, MouseWheel, KeyStroke, RestNatural, "
+    "RestSoftware, RestTime, Exercise, pRestInterval, pRestTime from Statistics where StatisticalDate between %d and "
+    "%d order by StatisticalDate");
 
 // Puts the decimal numbers into the %d places of a statement, in order.
 QString FormatSql(const QString& text, std::initializer_list<int64_t> values) {
@@ -103,6 +108,7 @@ TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc
   context.Clock = &clock;
   context.Windows = &windows;
   context.ScreenSaverRunning = platform::ScreenSaverRunning;
+  context.Calls = &platform::SystemCallDetector();
   context.StartupFolder = platform::StartupFolder();
   context.ProgramFile = platform::ApplicationFile();
   return context;
@@ -111,7 +117,8 @@ TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc
 TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
     : QObject(parent), FContext(std::move(context)) {
   if (!FContext.Manager || !FContext.Config || FContext.Ticks == nullptr || FContext.Hook == nullptr ||
-      FContext.Clock == nullptr || FContext.Windows == nullptr || !FContext.ScreenSaverRunning) {
+      FContext.Clock == nullptr || FContext.Windows == nullptr || !FContext.ScreenSaverRunning ||
+      FContext.Calls == nullptr) {
     throw std::invalid_argument("the activity and rest model needs every service of its context");
   }
   FSoftwareResting = false;
@@ -126,6 +133,7 @@ TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
   FLastOperationTick = now;
   FRemindWindow = 0;
   FDeferOnFullScreen = ReadBool(kDeferOnFullScreen, true);
+  FDeferOnCall = ReadBool(kDeferOnCall, true);
   FNaturalResting = false;
   FRestStartTick = 0;
   FTickCounter = 0;
@@ -161,11 +169,19 @@ ybc::ComPtr<IYBCDatabase> TYBCOfficeDB::ObtainDatabase() const {
 void TYBCOfficeDB::TimerTick() {
   FTickCounter = (FTickCounter + 1) % kFlushEvery;
   if (FTickCounter == 0) FlushStatistics(false);
-  if (FScreenSaverFullScreen || (FDeferOnFullScreen && FFullScreen) || FSoftwareResting || FNaturalResting ||
-      RemindWindowExists()) {
-    return;
-  }
-  if (SecondsUntilRest() <= 0) StartRest(false);
+  const bool held = FScreenSaverFullScreen || (FDeferOnFullScreen && FFullScreen) || FSoftwareResting ||
+                    FNaturalResting || RemindWindowExists();
+  const bool due = !held && SecondsUntilRest() <= 0;
+  // Only a due rest asks whether a call is going on, so nothing is polled while working.
+  const bool waitsForCall = due && FDeferOnCall && FContext.Calls->CallActive();
+  SetRestWaitsForCall(waitsForCall);
+  if (due && !waitsForCall) StartRest(false);
+}
+
+void TYBCOfficeDB::SetRestWaitsForCall(bool waits) {
+  if (waits == FRestWaitsForCall) return;
+  FRestWaitsForCall = waits;
+  FContext.Windows->RestScheduleChanged(false);
 }
 
 int64_t TYBCOfficeDB::SecondsUntilRest() const {
@@ -291,7 +307,9 @@ bool TYBCOfficeDB::RemindWindowExists() const {
   return FRemindWindow != 0 && FContext.Windows->WindowExists(FRemindWindow);
 }
 
-int64_t TYBCOfficeDB::Today() const { return office::DayNumber(FContext.Clock->Now()); }
+int64_t TYBCOfficeDB::Today() const { return office::DayNumber(Now()); }
+
+double TYBCOfficeDB::Now() const { return FContext.Clock->Now(); }
 
 TYBCOfficeDB::TExecuted TYBCOfficeDB::Execute(const QString& sql) {
   YBCBool ok = YBC_FALSE;
@@ -415,6 +433,12 @@ bool TYBCOfficeDB::QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& 
   return YBCToBool(ok) && rows > 0;
 }
 
+bool TYBCOfficeDB::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) {
+  YBCBool ok = YBC_FALSE;
+  ybc::Check(FDatabase->Query(ToBStr(FormatSql(kQueryDailyStatistics, {firstDay, lastDay})), rows.Out(), &ok));
+  return YBCToBool(ok);
+}
+
 bool TYBCOfficeDB::ReadBool(const char16_t* ident, bool fallback) const {
   YBCBool value = YBC_FALSE;
   ybc::Check(FContext.Config->ReadBool(ybc::BStr(kSection), ybc::BStr(ident), YBCFromBool(fallback), &value));
@@ -429,6 +453,12 @@ void TYBCOfficeDB::SetDeferOnFullScreen(bool value) {
   if (value == FDeferOnFullScreen) return;
   FDeferOnFullScreen = value;
   WriteBool(kDeferOnFullScreen, value);
+}
+
+void TYBCOfficeDB::SetDeferOnCall(bool value) {
+  if (value == FDeferOnCall) return;
+  FDeferOnCall = value;
+  WriteBool(kDeferOnCall, value);
 }
 
 bool TYBCOfficeDB::GetAutoRun() {
@@ -448,7 +478,8 @@ void TYBCOfficeDB::UpdateAutoRunShortcut(bool enabled) {
   const QString link = FContext.StartupFolder + platform::kAutoRunEntryName;
   const bool exists = QFile::exists(link);
   if (enabled && !exists) {
-    platform::CreateShortcut(link, FContext.ProgramFile, {}, QStringLiteral("澄石工作室 伏案宝"));
+    const platform::TAutoRunTarget target = platform::AutoRunTarget(FContext.ProgramFile);
+    platform::CreateShortcut(link, target.File, {}, QStringLiteral("澄石工作室 伏案宝"), target.Icon);
   } else if (!enabled && exists) {
     QFile::remove(link);
   }

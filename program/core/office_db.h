@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "activity_hook.h"
+#include "call_detector.h"
 #include "date_time.h"
 #include "office_windows.h"
 #include "rest_plan.h"
@@ -37,12 +38,13 @@ struct TYBCOfficeDBContext {
   const office::IDayClock* Clock = nullptr;
   office::IOfficeWindows* Windows = nullptr;
   std::function<bool()> ScreenSaverRunning;
+  platform::ICallDetector* Calls = nullptr;
   QString StartupFolder;  // with a trailing "/", empty when unknown
   QString ProgramFile;
 };
 
 // The context of the running program: its tick counter, hook library, wall clock, screen
-// saver and folders, with the given services and windows.
+// saver, call detector and folders, with the given services and windows.
 TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc::ComPtr<IYBCConfig> config,
                                            office::IOfficeWindows& windows);
 
@@ -67,6 +69,8 @@ class TYBCOfficeDB final : public QObject {
   bool CanPostpone() const;
   bool Postpone(uint16_t seconds);
   bool CanTest() const { return true; }
+  // The local date-time of the model's day clock.
+  double Now() const;
   void SetFullScreen(bool active);
 
   // Profile and statistics.
@@ -78,9 +82,13 @@ class TYBCOfficeDB final : public QObject {
   void AddExercise();
   // True when the query ran and gave a row; Data receives the row.
   bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data);
+  // The rows of the days firstDay to lastDay, oldest first, every column; Rows is empty when
+  // no day has one. True when the query ran.
+  bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows);
 
   // Settings.
   void SetDeferOnFullScreen(bool value);
+  void SetDeferOnCall(bool value);
   bool GetAutoRun();
   void SetAutoRun(bool value);
   void UpdateAutoRunShortcut(bool enabled);
@@ -91,6 +99,10 @@ class TYBCOfficeDB final : public QObject {
   int32_t RestInterval() const { return FRestInterval; }
   bool TestDone() const { return FTestDone; }
   bool DeferOnFullScreen() const { return FDeferOnFullScreen; }
+  bool FullScreen() const { return FFullScreen; }
+  bool DeferOnCall() const { return FDeferOnCall; }
+  // A due rest waits for a call to end; RestScheduleChanged(false) tells when this changes.
+  bool RestWaitsForCall() const { return FRestWaitsForCall; }
   bool SoftwareResting() const { return FSoftwareResting; }
   bool NaturalResting() const { return FNaturalResting; }
   const QTimer& Timer() const { return *FTimer; }
@@ -123,6 +135,7 @@ class TYBCOfficeDB final : public QObject {
   bool WriteRow(const TPendingWrite& write);
   void RetryPendingWrites();
   bool RemindWindowExists() const;
+  void SetRestWaitsForCall(bool waits);
   int64_t Today() const;
   bool ReadBool(const char16_t* ident, bool fallback) const;
   void WriteBool(const char16_t* ident, bool value);
@@ -151,6 +164,8 @@ class TYBCOfficeDB final : public QObject {
   int32_t FRestTime = 5;
   bool FNaturalRestEnabled = true;
   int32_t FNaturalRestTime = 3;
+  bool FDeferOnCall = true;
+  bool FRestWaitsForCall = false;
 
   // Statistics whose update and insert both failed, by the day they belong to, written again
   // at the next flush.

@@ -66,36 +66,41 @@ TReportRangeText ReportRange(TReportRange range, const QDate& today) {
   const int64_t dayOfYear = today.dayOfYear();
   const QDate firstOfMonth(today.year(), today.month(), 1);
   const QDate firstOfYear(today.year(), 1, 1);
-  TReportRangeText text{RangeMenuCaption(range, today) + QStringLiteral("↓"), {}};
+  TReportRangeText text{RangeMenuCaption(range, today) + QStringLiteral("↓"), {}, t, t};
   switch (range) {
     case TReportRange::Today:
-      text.Where = DayWhere(t);
       break;
     case TReportRange::Yesterday:
-      text.Where = DayWhere(t - 1);
+      text.First = text.Last = t - 1;
       break;
     case TReportRange::BeforeYesterday:
-      text.Where = DayWhere(t - 2);
+      text.First = text.Last = t - 2;
       break;
     case TReportRange::ThisWeek:
-      text.Where = BetweenWhere(t - dayOfWeek + 1, t);
+      text.First = t - dayOfWeek + 1;
       break;
     case TReportRange::LastWeek:
-      text.Where = BetweenWhere(t - dayOfWeek - 6, t - dayOfWeek);
+      text.First = t - dayOfWeek - 6;
+      text.Last = t - dayOfWeek;
       break;
     case TReportRange::ThisMonth:
-      text.Where = BetweenWhere(t - dayOfMonth + 1, t);
+      text.First = t - dayOfMonth + 1;
       break;
     case TReportRange::LastMonth:
-      text.Where = BetweenWhere(DayNumberOf(firstOfMonth.addMonths(-1)), t - dayOfMonth);
+      text.First = DayNumberOf(firstOfMonth.addMonths(-1));
+      text.Last = t - dayOfMonth;
       break;
     case TReportRange::ThisYear:
-      text.Where = BetweenWhere(t - dayOfYear + 1, t);
+      text.First = t - dayOfYear + 1;
       break;
     case TReportRange::LastYear:
-      text.Where = BetweenWhere(DayNumberOf(firstOfYear.addYears(-1)), t - dayOfYear);
+      text.First = DayNumberOf(firstOfYear.addYears(-1));
+      text.Last = t - dayOfYear;
       break;
   }
+  const bool oneDay =
+      range == TReportRange::Today || range == TReportRange::Yesterday || range == TReportRange::BeforeYesterday;
+  text.Where = oneDay ? DayWhere(text.First) : BetweenWhere(text.First, text.Last);
   return text;
 }
 
@@ -129,6 +134,24 @@ TStatisticsTotals ReadStatisticsTotals(IYBCData* row) {
   totals.Exercise = integer(u"Exercise");
   totals.Dates = integer(u"Dates");
   return totals;
+}
+
+std::vector<TDailyStatistics> ReadDailyStatistics(IYBCData* rows) {
+  std::vector<TDailyStatistics> days;
+  ybc::ComPtr<IYBCData> row(rows);
+  while (row) {
+    TDailyStatistics day;
+    day.Totals = ReadStatisticsTotals(row.Get());
+    day.Totals.Dates = 1;
+    ybc::Check(row->GetInt64(ybc::BStr(u"StatisticalDate"), &day.Day));
+    ybc::Check(row->GetInt64(ybc::BStr(u"pRestInterval"), &day.RestInterval));
+    ybc::Check(row->GetInt64(ybc::BStr(u"pRestTime"), &day.RestLength));
+    days.push_back(day);
+    ybc::ComPtr<IYBCData> next;
+    ybc::Check(row->GetNext(next.Out()));
+    row = next;
+  }
+  return days;
 }
 
 TAdvice DefaultAdvice() {
@@ -177,7 +200,7 @@ TAdvice ComputeAdvice(const TStatisticsTotals& totals, const std::function<int(i
 
 int RandomPick(int n) { return int(QRandomGenerator::global()->bounded(n)); }
 
-TReportLines ReportLines(const TStatisticsTotals& totals) {
+TReportLines ReportLines(const TStatisticsTotals& totals, bool countsAvailable) {
   TReportLines lines;
   lines.ComputerTime = QStringLiteral("伏案宝总运行时间：") + Duration(totals.ComputerTime);
   lines.OperationTime = QStringLiteral("实际操作电脑时间：") + Duration(totals.OperationTime);
@@ -189,6 +212,13 @@ TReportLines ReportLines(const TStatisticsTotals& totals) {
                    .arg(FormatCount(totals.RestSoftware), FormatCount(totals.RestNatural));
   lines.RestTime = QStringLiteral("      共") + Duration(totals.RestTime);
   lines.Exercise = QStringLiteral("做保健操： %1 次").arg(FormatCount(totals.Exercise));
+  const bool noCounts =
+      totals.KeyStroke == 0 && totals.MouseClick == 0 && totals.MouseWheel == 0 && totals.MouseMove == 0;
+  if (!countsAvailable && noCounts) {
+    lines.KeyStroke = QStringLiteral("键盘敲击次数： 本会话无法统计");
+    lines.Mouse = QStringLiteral("鼠标：点击、滚轮和移动次数本会话无法统计，");
+    lines.MouseMove = QStringLiteral("      使用时间与休息照常记录");
+  }
   return lines;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct IYBCData;
 
@@ -25,8 +26,10 @@ enum class TReportRange {
 };
 
 struct TReportRangeText {
-  QString Caption;  // for the "Range" label, ending in "↓"
-  QString Where;    // for QueryStatistics
+  QString Caption;    // for the "Range" label, ending in "↓"
+  QString Where;      // for QueryStatistics
+  int64_t First = 0;  // the day numbers the where clause covers
+  int64_t Last = 0;
 };
 
 TReportRangeText ReportRange(TReportRange range, const QDate& today);
@@ -55,6 +58,16 @@ struct TStatisticsTotals {
 // 64-bit integers.
 TStatisticsTotals ReadStatisticsTotals(IYBCData* row);
 
+// One row of QueryDailyStatistics: a day's totals (Dates 1) and the plan of that day.
+struct TDailyStatistics {
+  int64_t Day = 0;
+  TStatisticsTotals Totals;
+  int64_t RestInterval = 0;  // minutes
+  int64_t RestLength = 0;    // minutes
+};
+// Reads the chain of rows, oldest first; nothing for none.
+std::vector<TDailyStatistics> ReadDailyStatistics(IYBCData* rows);
+
 using TAdvice = std::array<QString, 4>;  // eyes, neck, hands, exercise
 TAdvice DefaultAdvice();
 // Advice from the per-day averages; Pick(n) gives a number below n where two texts are
@@ -66,7 +79,9 @@ int RandomPick(int n);
 struct TReportLines {
   QString ComputerTime, OperationTime, KeyStroke, Mouse, MouseMove, Rest, RestTime, Exercise;
 };
-TReportLines ReportLines(const TStatisticsTotals& totals);
+// countsAvailable false: this session cannot count keys and clicks (a Wayland compositor tells
+// idle time only); a range without any counts then says so instead of showing zeros.
+TReportLines ReportLines(const TStatisticsTotals& totals, bool countsAvailable = true);
 
 // "#,##0": rounded to a whole number, thousands separated by commas.
 QString FormatCount(double value);

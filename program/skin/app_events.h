@@ -8,14 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ybc_framework.h"
-
-namespace ybc {
-
-// YBCM_REFRESHMIRROR as an event: a page window renders into its mirror when it receives it.
-inline const QEvent::Type kRefreshMirrorEvent = QEvent::Type(QEvent::User + YBCM_REFRESHMIRROR);
-
-}  // namespace ybc
+#include "window_messages.h"
 
 // Watches every event of the application. A timer tick delivered to the active window or to
 // an object inside it (the caret blink of an edit, a style animation; the program's own QTimer

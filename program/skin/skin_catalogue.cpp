@@ -52,6 +52,9 @@ constexpr TYBCSkinCatalogueEntry kCatalogue[] = {
   {"TYBCOfficeMirrorReportForm", "Rest", Label, "休息：5 次", kBrown},
   {"TYBCOfficeMirrorReportForm", "RestTime", Label, "休息时间：25 分钟", kBrown},
   {"TYBCOfficeMirrorReportForm", "Exercise", Label, "保健操：2 次", kBrown},
+  // the chart and the export of ranges longer than a day
+  {"TYBCOfficeMirrorReportForm", "Chart", Chart, nullptr, 0},
+  {"TYBCOfficeMirrorReportForm", "Export", HyperlinkLabel, "导出…", kBrown},
 
   {"TYBCOfficeMirrorInitForm", "Background", Backdrop, nullptr, 0},
   {"TYBCOfficeMirrorInitForm", "Run", Button, nullptr, 0},
@@ -143,6 +146,7 @@ QStringList SkinPictureKeys(TYBCSkinElementKind kind) {
     case Backdrop:
     case Image:
     case HiddenImage:
+    case Chart:
       return NumberedImages(1);
     case LinkedImage:
     case Button:
@@ -172,6 +176,7 @@ QStringList SkinNumberKeys(TYBCSkinElementKind kind) {
       return fillArea + QStringList{QStringLiteral("TextX"), QStringLiteral("TextY"), QStringLiteral("TextX2"),
                                     QStringLiteral("TextY2")};
     case TestBar:
+    case Chart:
       return fillArea;
     case Label:
     case HyperlinkLabel:
@@ -180,6 +185,12 @@ QStringList SkinNumberKeys(TYBCSkinElementKind kind) {
     default:
       return {};
   }
+}
+
+QStringList SkinColorKeys(TYBCSkinElementKind kind) {
+  if (kind != Chart) return {};
+  return {QStringLiteral("BarColor"), QStringLiteral("RestColor"), QStringLiteral("GridColor"),
+          QStringLiteral("TextColor"), QStringLiteral("TodayColor")};
 }
 
 bool HasStateSheet(TYBCSkinElementKind kind) {

@@ -20,6 +20,7 @@ enum class TYBCSkinElementKind {
   CheckBox,
   Countdown,  // the rest reminder's countdown bar
   TestBar,    // the health test's risk bar
+  Chart,      // the usage report's chart: its empty picture, plot area and colours
   Label,
   HyperlinkLabel,
   Mirror,  // the area a page window is shown in
@@ -46,6 +47,8 @@ QStringList SkinCatalogueWindowClasses();
 QStringList SkinPictureKeys(TYBCSkinElementKind kind);
 // The number keys a kind needs beyond "Left" and "Top".
 QStringList SkinNumberKeys(TYBCSkinElementKind kind);
+// The colour keys (#RRGGBB) a kind needs.
+QStringList SkinColorKeys(TYBCSkinElementKind kind);
 // Elements with state pictures get a sheet of every state in the preview.
 bool HasStateSheet(TYBCSkinElementKind kind);
 

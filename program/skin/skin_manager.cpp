@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "skin_image.h"
 #include "skin_unit.h"
@@ -25,18 +26,6 @@ int FromParentEdge(int value, int parentExtent) { return value < 0 ? value + par
 
 int ParentWidth(const QWidget* control) { return control->parentWidget() ? control->parentWidget()->width() : 0; }
 int ParentHeight(const QWidget* control) { return control->parentWidget() ? control->parentWidget()->height() : 0; }
-
-class ComposingScope {
- public:
-  explicit ComposingScope(bool& flag) : FFlag(flag), FWas(flag) { FFlag = true; }
-  ~ComposingScope() { FFlag = FWas; }
-  ComposingScope(const ComposingScope&) = delete;
-  ComposingScope& operator=(const ComposingScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FWas;
-};
 
 }  // namespace
 
@@ -96,12 +85,16 @@ void TYBCSkinManager::ApplyImageState(TYBCSkinImage* element, const QString& key
 
 void TYBCSkinManager::ApplyGeometry(QWidget* control, const QString& elementName, bool adjustFont) {
   if (control == nullptr) return;
+  ApplyGeometry(control, elementName, adjustFont, QSize(ParentWidth(control), ParentHeight(control)));
+}
+
+void TYBCSkinManager::ApplyGeometry(QWidget* control, const QString& elementName, bool adjustFont, QSize parentSize) {
+  if (control == nullptr) return;
   const TYBCSkinConfig& config = SkinConfig();
   const QString section = SectionOf(elementName);
   const int left =
-      FromParentEdge(config.ReadInteger(section, QStringLiteral("Left"), control->x()), ParentWidth(control));
-  const int top =
-      FromParentEdge(config.ReadInteger(section, QStringLiteral("Top"), control->y()), ParentHeight(control));
+      FromParentEdge(config.ReadInteger(section, QStringLiteral("Left"), control->x()), parentSize.width());
+  const int top = FromParentEdge(config.ReadInteger(section, QStringLiteral("Top"), control->y()), parentSize.height());
   const int width = config.ReadInteger(section, QStringLiteral("Width"), control->width());
   const int height = config.ReadInteger(section, QStringLiteral("Height"), control->height());
   control->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
@@ -226,7 +219,9 @@ bool TYBCSkinManager::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       // The window shows the composed image only; controls paint into it, never on screen.
-      return !FComposing;
+      if (FComposing) return false;
+      if (!FPresenting && OnControlPaint) OnControlPaint(widget);
+      return true;
     case QEvent::ChildAdded: {
       QObject* child = static_cast<QChildEvent*>(event)->child();
       if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow()) WatchPaints(static_cast<QWidget*>(child));
@@ -254,7 +249,7 @@ bool TYBCSkinManager::ComposeControl(QPainter& painter, QWidget* control, QPoint
   QImage layer(control->size(), QImage::Format_ARGB32_Premultiplied);
   layer.fill(Qt::transparent);
   {
-    ComposingScope composing(FComposing);
+    TComposingScope composing(*this);
     control->render(&layer, QPoint(), QRegion(), QWidget::DrawChildren);
   }
   painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
@@ -301,5 +296,9 @@ void TYBCSkinManager::PresentLayered(const QImage& image) {
   }
   if (FForm == nullptr) return;
   if (FForm->size() != FLayeredImage.size()) FForm->resize(FLayeredImage.size());
-  if (FForm->isVisible()) FForm->repaint();
+  if (FForm->isVisible()) {
+    const bool was = std::exchange(FPresenting, true);
+    FForm->repaint();
+    FPresenting = was;
+  }
 }

@@ -40,6 +40,20 @@ enum class TYBCLayerMode { Plain, Layered };
 class TYBCSkinManager : public QObject {
  public:
   using TChangedEvent = std::function<void(TYBCSkinImage* element)>;
+  using TPaintEvent = std::function<void(QWidget* control)>;
+
+  // While it lives, the layered window's controls may paint (into an image being rendered).
+  class TComposingScope {
+   public:
+    explicit TComposingScope(TYBCSkinManager& manager) : FFlag(manager.FComposing), FWas(FFlag) { FFlag = true; }
+    ~TComposingScope() { FFlag = FWas; }
+    TComposingScope(const TComposingScope&) = delete;
+    TComposingScope& operator=(const TComposingScope&) = delete;
+
+   private:
+    bool& FFlag;
+    bool FWas;
+  };
 
   // className names the window's sections; empty takes the form's run-time class name (its
   // Q_OBJECT class, without namespaces). pixelsPerInch is the screen density display scaling
@@ -70,6 +84,8 @@ class TYBCSkinManager : public QObject {
   // parent's right and bottom edges), Width and Height. Labels are made transparent and,
   // with adjustFont, their own fonts are scaled back.
   void ApplyGeometry(QWidget* control, const QString& elementName, bool adjustFont);
+  // The same against a parent of the given size (a window about to take that size).
+  void ApplyGeometry(QWidget* control, const QString& elementName, bool adjustFont, QSize parentSize);
   // Loads the picture named by one key of the element's section (unless it is the one shown)
   // and, with setPosition, places the element. A missing key or picture changes nothing.
   void ApplyImageState(TYBCSkinImage* element, const QString& key, bool setPosition);
@@ -105,6 +121,9 @@ class TYBCSkinManager : public QObject {
   virtual void RenderLayered();
   // What the layered window shows.
   const QImage& LayeredImage() const { return FLayeredImage; }
+  // A control of the layered window wanted to paint on the screen, outside a composition and
+  // outside the window's own presentation: its look changed. Pages use it to re-render.
+  TPaintEvent OnControlPaint;
 
  protected:
   // Shows the image as the window's appearance at once; the window takes its size. An image
@@ -128,5 +147,6 @@ class TYBCSkinManager : public QObject {
   std::vector<TYBCSkinEventObject*> FElements;
   std::vector<QPointer<QWidget>> FDragExclusions;
   QImage FLayeredImage;
-  bool FComposing = false;  // lets the labels' paint events through into the composition
+  bool FComposing = false;   // lets the labels' paint events through into the composition
+  bool FPresenting = false;  // the window repaints its children with the composed image
 };

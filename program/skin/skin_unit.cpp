@@ -2,10 +2,16 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
+
+namespace {
+
+const QStringList kChineseFaces{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
+
+}  // namespace
 
 TYBCSkinUnit::TYBCSkinUnit(const QString& packagePath) : FConfig(FCache, packagePath) {
-  QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
-                                                      QStringLiteral("Noto Sans CJK SC")});
+  QFont::insertSubstitutions(QStringLiteral("宋体"), QStringList{QStringLiteral("SimSun")} + kChineseFaces);
 }
 
 void TYBCSkinUnit::EnsureAppEvents() {
@@ -43,5 +49,11 @@ void StartSkinUnit(const QString& programPath) { Start(TYBCSkinPackage::PathForP
 void StartSkinUnitWithPackage(const QString& packagePath) { Start(packagePath); }
 
 void EndSkinUnit() { Current().reset(); }
+
+QFont GeneralFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setFamilies(QStringList{font.family()} + kChineseFaces);
+  return font;
+}
 
 }  // namespace ybc

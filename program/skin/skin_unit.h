@@ -3,6 +3,7 @@
 // tests and tools start a fresh unit on any package.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <memory>
 
@@ -43,6 +44,10 @@ void StartSkinUnit(const QString& programPath);
 void StartSkinUnitWithPackage(const QString& packagePath);
 // Ends the current unit; also runs when the application object goes away.
 void EndSkinUnit();
+
+// The system's general font, its Chinese text in the CJK faces the skin is drawn for rather
+// than whatever face the font system would fall back to (a Japanese one, sometimes).
+QFont GeneralFont();
 
 inline TYBCSkinConfig& SkinConfig() { return SkinUnit().Config(); }
 inline TYBCSkinHolder& SkinCache() { return SkinUnit().Cache(); }

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the skin's pictures (SVG) and its configuration text into skin/art/.
+"""Writes the skin's pictures (SVG) and its configuration text into skin/art/, and the
+desktop's application and tray icons (hicolor theme, SVG per size) into desktop/icons/.
 
-    python3 make_skin.py                 write skin/art/*.svg and skin/art/skin.ini
-    python3 make_skin.py --check         fail when skin/art/ differs from what would be written
+    python3 make_skin.py                 write skin/art/ and desktop/icons/
+    python3 make_skin.py --check         fail when either differs from what would be written
     python3 make_skin.py --preview DIR   also write review documents (one per window, one sheet
                                          of every state) into DIR; render them with ybc_skin_render
 
-The build needs only skin/art/: ybc_skin_render turns every SVG into a PNG and the resource
-compiler packs them with skin.ini. Edit the drawing or the layout here, run this script, and
+The build needs only these files: ybc_skin_render turns every SVG into a PNG, the resource
+compiler packs the skin's with skin.ini, and desktop/ renders the icons the same way. Edit the drawing or the layout here, run this script, and
 commit the script together with its output.
 """
 
@@ -21,7 +22,11 @@ sys.dont_write_bytecode = True  # keep the source folder clean
 import widgets as w  # noqa: E402
 from svgkit import Canvas, baseline  # noqa: E402
 
-ART = pathlib.Path(__file__).resolve().parent.parent / "art"
+ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
+ART = ROOT / "skin" / "art"
+ICONS = ROOT / "desktop" / "icons" / "hicolor"
+APP_ID = "example.chengshi.YBOffice"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 # Sizes shared by several windows.
 MAIN_WIDTH = 400
@@ -228,7 +233,7 @@ def main_form(skin):
     """Tray main window: frame with title strip, page area, status bar drawn at the bottom."""
     win = Window("TYBCOfficeMainForm", MAIN_WIDTH, PAGE_TOP + 230 + STATUS_HEIGHT)
     m = MAIN_MARGIN
-    height = 600  # taller than any page; the window keeps only its top rows
+    height = 700  # taller than any page, the report with its chart included; the window keeps its top rows
 
     def background(c):
         inner = MAIN_WIDTH - 2 * m
@@ -520,8 +525,18 @@ def page_init(skin):
     add_button(skin, win, "Test", "InitTest", "开始测试", "green", 116, 38, 203, 196)
 
 
+REPORT_HEIGHT = 410
+# The chart of the usage report: shown for ranges longer than a day, it makes the page grow by
+# its height at its top, and what lies below moves down. Its plot area and colours are keys of
+# its section; the page draws the bars.
+CHART = dict(left=16, top=226, width=358, height=164, gap=8, plot=(40, 30, 344, 128),
+             colours=dict(BarColor=w.GREEN_LEAF, RestColor="#F2A54A", GridColor="#EDE3C8", TextColor=w.BROWN,
+                          TodayColor=w.ORANGE_SOFT))
+EXPORT = dict(left=40, top=374, width=60, height=14)
+
+
 def page_report(skin):
-    win = page(skin, "TYBCOfficeMirrorReportForm", 410)
+    win = page(skin, "TYBCOfficeMirrorReportForm", REPORT_HEIGHT)
     rows = ["ComputerTime", "OperationTime", "KeyStroke", "Mouse", "MouseMove", "Rest", "RestTime", "Exercise"]
     samples = ["伏案宝总运行时间： 5 小时 12 分钟", "实际操作电脑时间： 3 小时 40 分钟", "键盘敲击次数： 12,480 次",
                "鼠标：点击 2,316 次，滚轮滚动 905 次，", "      移动 48,200 次", "休息：提醒休息 4 次，自然休息 2 次，",
@@ -557,8 +572,9 @@ def page_report(skin):
         card(c, 16, adv_top - 10, 358, 96, fill="#FBFDF3")
         for i in range(4):
             c.circle(29, adv_top + i * adv_step + 7, 3, fill=w.GREEN_LEAF)
+        export_icon(c, EXPORT["left"] - 16, EXPORT["top"] + 1)
 
-    skin.element(win, "Background", [skin.picture("ReportPageBackground", PAGE_WIDTH, 410, background)], 0, 0)
+    skin.element(win, "Background", [skin.picture("ReportPageBackground", PAGE_WIDTH, REPORT_HEIGHT, background)], 0, 0)
     skin.geometry(win, "Range", 216, 21, 150, 14, "今天(2024年5月8日)↓", w.BROWN,
                   comment="right-aligned by the page, 24 pixels from its right edge")
     for i, (name, sample) in enumerate(zip(rows, samples)):
@@ -566,6 +582,41 @@ def page_report(skin):
     for i, sample in enumerate(advice):
         skin.geometry(win, f"Advise{i + 1}", 40, adv_top + i * adv_step, 326, 14, sample)
     add_button(skin, win, "Know", "ReportKnow", "我知道了", "green", 116, 38, 137, 362)
+    report_chart(skin, win)
+    skin.geometry(win, "Export", EXPORT["left"], EXPORT["top"], EXPORT["width"], EXPORT["height"], "导出…", w.BROWN,
+                  comment="writes the range shown as CSV")
+
+
+def export_icon(c, x, y):
+    """A sheet with an arrow leaving it, before the export link."""
+    c.rect(x + 0.5, y + 0.5, 9, 11, 1.5, stroke=w.GREEN_MID, width=1.1)
+    c.line(x + 3, y + 4.5, x + 7, y + 4.5, w.GREEN_MID, 1)
+    c.line(x + 3, y + 7, x + 6, y + 7, w.GREEN_MID, 1)
+    c.path(f"M{x + 8},{y + 9.5}h4.5m-2,-2l2,2l-2,2", stroke=w.ORANGE_SOFT, width=1.3)
+
+
+def report_chart(skin, win):
+    k = CHART
+    left, top, right, bottom = k["plot"]
+    colours = k["colours"]
+
+    def chart(c):
+        card(c, 0, 0, k["width"], k["height"])
+        c.text(12, baseline(16, 11), "小时", 11, w.BROWN_SOFT)
+        x = k["width"] - 132
+        for colour, text in ((colours["BarColor"], "操作电脑"), (colours["RestColor"], "休息")):
+            c.rect(x, 12, 10, 8, 1.5, fill=colour)
+            c.text(x + 14, baseline(16, 11), text, 11, w.BROWN_SOFT)
+            x += 70
+        c.rect(left - 1, top, 1, bottom - top + 1, 0, fill=colours["GridColor"])
+
+    name = skin.picture("ReportChart", k["width"], k["height"] + k["gap"], chart)
+    extra = [("PosLeft", left), ("PosTop", top), ("PosRight", right), ("PosBottom", bottom)] + list(colours.items())
+    skin.element(win, "Chart", [name], k["left"], k["top"], extra=extra,
+                 comment="shown for ranges longer than a day: the page grows by its height below its Top")
+    # the review documents show the page without its chart; the chart is on the state sheet
+    win.items.pop()
+    skin.sheets.append(("ReportChart", [name[:-4]]))
 
 
 def page_adjust(skin):
@@ -776,33 +827,55 @@ def build():
 
 # Output ------------------------------------------------------------------------------
 
-def outputs(skin):
-    files = {f"{name}.svg": c.document() for name, c in skin.pictures.items()}
-    files["skin.ini"] = skin.ini()
+def hicolor_icons():
+    """The application icon (apps/) and the tray icon (status/) as the skin draws them, one
+    drawing per theme size so that each stays on whole pixels, and a scalable one."""
+    files = {}
+    for context, name in (("apps", APP_ID), ("status", f"{APP_ID}-tray")):
+        for side in ICON_SIZES + ("scalable",):
+            size = 256 if side == "scalable" else side
+            c = Canvas(f"{name}-{side}", size, size)
+            w.icon_logo(c, 0, 0, size)
+            folder = side if side == "scalable" else f"{side}x{side}"
+            files[f"{folder}/{context}/{name}.svg"] = c.document()
     return files
 
 
-def write(files):
-    ART.mkdir(exist_ok=True)
-    for stale in ART.iterdir():
-        if stale.name not in files:
-            stale.unlink()
-    for name, text in files.items():
-        path = ART / name
-        data = text.encode("utf-8")
-        if not path.exists() or path.read_bytes() != data:
-            path.write_bytes(data)
+def outputs(skin):
+    """Every written file, by output folder and path inside it."""
+    art = {f"{name}.svg": c.document() for name, c in skin.pictures.items()}
+    art["skin.ini"] = skin.ini()
+    return {ART: art, ICONS: hicolor_icons()}
 
 
-def check(files):
-    present = {p.name for p in ART.iterdir()} if ART.exists() else set()
-    differ = sorted(n for n, t in files.items() if n not in present or (ART / n).read_bytes() != t.encode("utf-8"))
-    extra = sorted(present - set(files))
-    for name in differ:
-        print(f"out of date: skin/art/{name}", file=sys.stderr)
-    for name in extra:
-        print(f"not written by the generator: skin/art/{name}", file=sys.stderr)
-    return not differ and not extra
+def present_files(folder):
+    return {p.relative_to(folder).as_posix() for p in folder.rglob("*") if p.is_file()} if folder.exists() else set()
+
+
+def write(folders):
+    for folder, files in folders.items():
+        for stale in present_files(folder) - set(files):
+            (folder / stale).unlink()
+        for name, text in files.items():
+            path = folder / name
+            data = text.encode("utf-8")
+            if not path.exists() or path.read_bytes() != data:
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_bytes(data)
+
+
+def check(folders):
+    current = True
+    for folder, files in folders.items():
+        present = present_files(folder)
+        where = folder.relative_to(ROOT).as_posix()
+        for name in sorted(n for n, t in files.items() if n not in present or (folder / n).read_bytes() != t.encode("utf-8")):
+            print(f"out of date: {where}/{name}", file=sys.stderr)
+            current = False
+        for name in sorted(present - set(files)):
+            print(f"not written by the generator: {where}/{name}", file=sys.stderr)
+            current = False
+    return current
 
 
 def window_body(skin, win):

@@ -2,22 +2,14 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <cstdlib>
 
 #include "hook_library.h"
 #include "library_file.h"
+#include "stderr_capture.h"
 #include "tick_source.h"
 
 namespace {
-
-size_t CountOf(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
 
 TEST(HookLibrary, ExportsExactlyItsTwoFunctions) {
   EXPECT_EQ(ybc::test::ExportedNames(YBC_HOOK_FILE), "YBCGetHookInfo\nYBCProhibitHotkey\n");
@@ -29,9 +21,9 @@ TEST(HookLibrary, CarriesTheVersionRecord) {
 
 TEST(HookLibrary, WithoutDisplayCountsNothingAndTheUserIsPresent) {
   unsetenv("DISPLAY");
-  const std::string log = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/hook-stderr.txt";
-  const int saved = dup(2);
-  ASSERT_TRUE(std::freopen(log.c_str(), "w", stderr) != nullptr);
+  unsetenv("WAYLAND_DISPLAY");
+  ybc::test::StderrCapture capture;
+  ASSERT_TRUE(capture.Capturing());
 
   TYBCHookInfo first{};
   TYBCHookInfo second{};
@@ -48,9 +40,7 @@ TEST(HookLibrary, WithoutDisplayCountsNothingAndTheUserIsPresent) {
     after = platform::SystemTicks().Now();
     prohibited = hook.ProhibitHotkey(-1);
   }
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
+  capture.Restore();
 
   EXPECT_EQ(first.KeyStroke + first.MouseClick + first.MouseMove + first.MouseWheel, 0u);
   EXPECT_EQ(second.KeyStroke + second.MouseClick + second.MouseMove + second.MouseWheel, 0u);
@@ -60,10 +50,7 @@ TEST(HookLibrary, WithoutDisplayCountsNothingAndTheUserIsPresent) {
   EXPECT_LE(platform::TickDiff(second.LastInputTick, after), 1000u);
   EXPECT_EQ(prohibited, 0);
 
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(CountOf(text.str(), "YBOfficeHook: no X display"), 1u) << text.str();
+  EXPECT_EQ(ybc::test::CountOf(capture.Text(), "YBOfficeHook: no X display"), 1u) << capture.Text();
 }
 
 }  // namespace

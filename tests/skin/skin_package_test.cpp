@@ -154,6 +154,8 @@ QStringList Keys(const char* kind) {
   if (k == QLatin1String("countdown"))
     return images.mid(0, 8) + bar + QStringList{"TextX", "TextY", "TextX2", "TextY2"};
   if (k == QLatin1String("testbar")) return images + bar;
+  if (k == QLatin1String("chart"))
+    return images.mid(0, 1) + bar + QStringList{"BarColor", "RestColor", "GridColor", "TextColor", "TodayColor"};
   return {"Width", "Height"};  // placed by geometry alone
 }
 
@@ -200,7 +202,9 @@ TEST_F(SkinPackage, EveryCatalogueSectionHasItsKeys) {
         {"MouseMove", "geometry"},
         {"Rest", "geometry"},
         {"RestTime", "geometry"},
-        {"Exercise", "geometry"}}},
+        {"Exercise", "geometry"},
+        {"Chart", "chart"},
+        {"Export", "geometry"}}},
       {"TYBCOfficeMirrorInitForm", {{"Background", "picture"}, {"Run", "button"}, {"Test", "button"}}},
       {"TYBCOfficeMirrorMainForm",
        {{"Background", "picture"}, {"RestNow", "button"}, {"RestNowInverted", "button"}, {"Time", "geometry"}}},
@@ -290,6 +294,28 @@ TEST_F(SkinPackage, PagesFitTheMainWindowPageArea) {
     }
     EXPECT_EQ(transparent, 0) << page.toStdString();
   }
+}
+
+// The report grows by its chart's height at the chart's top, repeating the backdrop's row above
+// it: that row must be one colour, the plot area must lie inside the chart, and the main window's
+// backdrop must still be tall enough.
+TEST_F(SkinPackage, ReportWithItsChartFitsTheMainWindow) {
+  const QString chart = QStringLiteral("TYBCOfficeMirrorReportForm.Chart");
+  const QImage picture = Picture(chart);
+  const QImage report = Picture(QStringLiteral("TYBCOfficeMirrorReportForm.Background"));
+  ASSERT_FALSE(picture.isNull());
+  const int top = Int(chart, "top");
+  ASSERT_GT(top, 0);
+  ASSERT_LE(top, report.height());
+  for (int x = 1; x < report.width(); ++x) EXPECT_EQ(report.pixel(x, top - 1), report.pixel(0, top - 1)) << x;
+  const int left = Int(chart, "posleft"), right = Int(chart, "posright");
+  const int plotTop = Int(chart, "postop"), bottom = Int(chart, "posbottom");
+  EXPECT_TRUE(0 < left && left < right && right <= picture.width());
+  EXPECT_TRUE(0 < plotTop && plotTop < bottom && bottom < picture.height()) << "room for the labels below";
+  const int pageTop = Int(QStringLiteral("TYBCOfficeMainForm.Mirror"), "top");
+  const int status = Picture(QStringLiteral("TYBCOfficeMainForm.StatusBar")).height();
+  EXPECT_LE(pageTop + report.height() + picture.height() + status,
+            Picture(QStringLiteral("TYBCOfficeMainForm.Background")).height());
 }
 
 // On a window with a backdrop, every element placed by the skin lies inside the backdrop, and

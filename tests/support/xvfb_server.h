@@ -4,76 +4,30 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace ybc::test {
-
-// A child process started with an argument vector; it is ended and reaped with the object.
-class ChildProcess {
- public:
-  // Starts file (looked up in PATH) with args and the extra NAME=value settings; keepFd stays
-  // open in the child. Empty when the program cannot be started.
-  static std::optional<ChildProcess> Start(const std::vector<std::string>& args,
-                                           const std::vector<std::string>& extraEnv = {}, int keepFd = -1) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env(extraEnv);
-    for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Duplicating a descriptor onto itself clears its close-on-exec flag in the child only.
-    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, keepFd);
-    pid_t pid = 0;
-    const int status = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (status != 0) return std::nullopt;
-    return ChildProcess(pid);
-  }
-
-  ChildProcess(ChildProcess&& other) noexcept : FPid(other.FPid) { other.FPid = 0; }
-  ChildProcess& operator=(ChildProcess&& other) noexcept {
-    std::swap(FPid, other.FPid);
-    return *this;
-  }
-  ~ChildProcess() {
-    if (FPid <= 0) return;
-    kill(FPid, SIGTERM);
-    waitpid(FPid, nullptr, 0);
-  }
-
- private:
-  explicit ChildProcess(pid_t pid) : FPid(pid) {}
-  pid_t FPid;
-};
 
 // Xvfb on a display number it picks itself (-displayfd), ready when Start returns. It never
 // resets: a server resets when its last client goes, and a client connecting meanwhile fails.
 class XvfbServer {
  public:
-  // Empty when Xvfb is not installed or did not come up within ten seconds.
-  static std::optional<XvfbServer> Start() {
+  // Empty when Xvfb is not installed or did not come up within ten seconds. screen is the one
+  // X screen's width x height x depth.
+  static std::optional<XvfbServer> Start(const std::string& screen = "640x480x24") {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
     auto server = ChildProcess::Start(
-        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"},
-        {}, fds[1]);
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+        fds[1]);
     close(fds[1]);
     std::string number;
     if (server) {

@@ -165,6 +165,8 @@ QImage RenderWindow(const QString& windowClass, const QMap<QString, QImage>& pag
       case CheckBox:
         new TYBCSkinCheckBox(&manager, name);
         break;
+      case Chart:
+        break;  // shown only with ranges longer than a day; its picture is on the state sheet
       case Countdown:
       case TestBar: {
         auto* bar = new TYBCSkinProgressBar(&manager, name);
@@ -265,6 +267,7 @@ std::vector<StateShot> StatesOf(TYBCSkinManager& manager, const TYBCSkinCatalogu
       break;
     case Countdown:
     case TestBar:
+    case Chart:
       for (const QString& key : ybc::SkinPictureKeys(entry.Kind)) {
         QImage picture;
         TYBCSkinManager::LoadSkinPicture(&picture, key, manager.SectionOf(name));
@@ -289,7 +292,10 @@ QImage RenderStateSheet() {
     form.resize(kScreen);
     TYBCSkinManager manager(&form, windowClass);
     for (const TYBCSkinCatalogueEntry* entry : EntriesOf(windowClass)) {
-      if (!ybc::HasStateSheet(entry->Kind) && entry->Kind != Countdown && entry->Kind != TestBar) continue;
+      if (!ybc::HasStateSheet(entry->Kind) && entry->Kind != Countdown && entry->Kind != TestBar &&
+          entry->Kind != Chart) {
+        continue;
+      }
       rows.push_back({windowClass + "." + entry->Element, StatesOf(manager, *entry)});
     }
   }

@@ -53,6 +53,17 @@ class TFakeHook final : public IActivityHook {
   const platform::ITickSource& FTicks;
 };
 
+// A call goes on while a test says so; counts how often it is asked.
+class TFakeCallDetector final : public platform::ICallDetector {
+ public:
+  bool CallActive() override {
+    ++Queries;
+    return InCall;
+  }
+  bool InCall = false;
+  int Queries = 0;
+};
+
 class TFakeWindows final : public IOfficeWindows {
  public:
   YBCHandle CreateRemindPopup() override {
@@ -174,6 +185,7 @@ class OfficeDBTest : public ::testing::Test {
     context.Clock = &Clock;
     context.Windows = &Windows;
     context.ScreenSaverRunning = [this] { return ScreenSaver; };
+    context.Calls = &Calls;
     context.StartupFolder = FStartupFolder;
     context.ProgramFile = QStringLiteral("/opt/伏案 宝/YBOffice");
     return context;
@@ -212,6 +224,7 @@ class OfficeDBTest : public ::testing::Test {
   TFakeHook Hook{Ticks};
   TFakeClock Clock;
   TFakeWindows Windows;
+  TFakeCallDetector Calls;
   bool ScreenSaver = false;
   QString FStartupFolder;
   std::unique_ptr<TYBCOfficeDB> Model;

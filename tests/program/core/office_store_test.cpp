@@ -1,7 +1,10 @@
 // The model's tables, plan, settings and startup entry.
+#include <QDir>
 #include <QFile>
+#include <optional>
 
 #include "forwarding_manager.h"
+#include "install.h"
 #include "office_db_fixture.h"
 #include "report_logic.h"
 
@@ -198,6 +201,41 @@ TEST_F(OfficeDBTest, QueryStatisticsAggregatesDays) {
   }
 }
 
+TEST_F(OfficeDBTest, DailyStatisticsGiveTheDaysOfARangeOldestFirst) {
+  Make();
+  Direct().Execute(
+      "insert into Statistics (StatisticalDate, ComputerTime, OperationTime, MouseClick, MouseMove, MouseWheel, "
+      "KeyStroke, RestNatural, RestSoftware, RestTime, Exercise, pRestInterval, pRestTime) values "
+      "(40912, 3600000, 1800000, 11, 12, 13, 14, 1, 2, 600000, 3, 45, 10), "
+      "(40910, 7200000, 5400000, 21, 22, 23, 24, 0, 1, 300000, 0, 60, 5), "
+      "(40920, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 60, 5)");
+  EXPECT_EQ(Model->Now(), Clock.Value);
+
+  ComPtr<IYBCData> rows;
+  ASSERT_TRUE(Model->QueryDailyStatistics(40909, 40915, rows));
+  const std::vector<TDailyStatistics> days = ReadDailyStatistics(rows.Get());
+  ASSERT_EQ(days.size(), 2u) << "the day outside the range is not read";
+  EXPECT_EQ(days[0].Day, 40910);
+  EXPECT_EQ(days[0].Totals.ComputerTime, 7200000);
+  EXPECT_EQ(days[0].Totals.OperationTime, 5400000);
+  EXPECT_EQ(days[0].Totals.MouseWheel, 23.0);
+  EXPECT_EQ(days[0].Totals.RestSoftware, 1);
+  EXPECT_EQ(days[0].Totals.Dates, 1);
+  EXPECT_EQ(days[1].Day, 40912);
+  EXPECT_EQ(days[1].Totals.KeyStroke, 14);
+  EXPECT_EQ(days[1].Totals.MouseMove, 12.0);
+  EXPECT_EQ(days[1].Totals.RestNatural, 1);
+  EXPECT_EQ(days[1].Totals.RestTime, 600000);
+  EXPECT_EQ(days[1].Totals.Exercise, 3);
+  EXPECT_EQ(days[1].RestInterval, 45);
+  EXPECT_EQ(days[1].RestLength, 10);
+
+  ASSERT_TRUE(Model->QueryDailyStatistics(40930, 40940, rows));
+  EXPECT_FALSE(rows) << "no day has a row";
+  Direct().Execute("drop table Statistics");
+  EXPECT_FALSE(Model->QueryDailyStatistics(40909, 40915, rows));
+}
+
 TEST_F(OfficeDBTest, FirstWriteOfADayMakesTheRowWithDefaults) {
   Make();
   Model->AddExercise();
@@ -209,22 +247,36 @@ TEST_F(OfficeDBTest, FirstWriteOfADayMakesTheRowWithDefaults) {
   }
 }
 
-TEST_F(OfficeDBTest, FullScreenDeferralIsStored) {
-  Make();
-  const auto stored = [] {
-    YBCBool value = YBC_FALSE;
-    ybc::Check(Config->ReadBool(ybc::BStr(u"伏案宝"), ybc::BStr(u"运行全屏程序时推迟休息"), YBC_FALSE, &value));
-    return YBCToBool(value);
+TEST_F(OfficeDBTest, DeferralSettingsAreStored) {
+  struct TCase {
+    const char16_t* Ident;
+    bool (TYBCOfficeDB::*Get)() const;
+    void (TYBCOfficeDB::*Set)(bool);
   };
-  EXPECT_TRUE(stored()) << "the default is stored when first read";
-  Model->SetDeferOnFullScreen(false);
-  EXPECT_FALSE(Model->DeferOnFullScreen());
-  EXPECT_FALSE(stored());
-  Model.reset();
-  Make();
-  EXPECT_FALSE(Model->DeferOnFullScreen());
-  Model->SetDeferOnFullScreen(true);
-  EXPECT_TRUE(stored());
+  const TCase cases[] = {
+      {u"运行全屏程序时推迟休息", &TYBCOfficeDB::DeferOnFullScreen, &TYBCOfficeDB::SetDeferOnFullScreen},
+      {u"通话时推迟休息", &TYBCOfficeDB::DeferOnCall, &TYBCOfficeDB::SetDeferOnCall},
+  };
+  for (const auto& c : cases) {
+    const QString name = QString::fromUtf16(c.Ident);
+    const auto stored = [&c] {
+      YBCBool value = YBC_FALSE;
+      ybc::Check(Config->ReadBool(ybc::BStr(u"伏案宝"), ybc::BStr(c.Ident), YBC_FALSE, &value));
+      return YBCToBool(value);
+    };
+    Make();
+    EXPECT_TRUE((*Model.*c.Get)()) << name.toStdString();
+    EXPECT_TRUE(stored()) << name.toStdString() << ": the default is stored when first read";
+    (*Model.*c.Set)(false);
+    EXPECT_FALSE((*Model.*c.Get)()) << name.toStdString();
+    EXPECT_FALSE(stored()) << name.toStdString();
+    Model.reset();
+    Make();
+    EXPECT_FALSE((*Model.*c.Get)()) << name.toStdString();
+    (*Model.*c.Set)(true);
+    EXPECT_TRUE(stored()) << name.toStdString();
+    Model.reset();
+  }
 }
 
 TEST_F(OfficeDBTest, AutoRunKeepsTheStartupEntryInStep) {
@@ -268,6 +320,70 @@ TEST_F(OfficeDBTest, AnExistingStartupEntryIsNotRewritten) {
   QFile file(entry);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("[Desktop Entry]\nExec=/old/place/YBOffice\n"));
+}
+
+// An installed layout below a folder of the test: <root>/usr/lib/yboffice/YBOffice and, when
+// asked, the launcher <root>/usr/bin/yboffice with the given permissions. Gives the program file.
+QString InstalledLayout(const QString& root, std::optional<QFile::Permissions> launcher) {
+  QDir().mkpath(root + QStringLiteral("/usr/lib/yboffice"));
+  QDir().mkpath(root + QStringLiteral("/usr/bin"));
+  if (launcher) {
+    QFile file(root + QStringLiteral("/usr/bin/yboffice"));
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n");
+    file.setPermissions(*launcher);
+  }
+  return root + QStringLiteral("/usr/lib/yboffice/YBOffice");
+}
+
+TEST_F(OfficeDBTest, AnInstalledProgramStartsAtLogonThroughItsLauncher) {
+  const QString root = qEnvironmentVariable("TMPDIR") + QStringLiteral("/installed 根");
+  TYBCOfficeDBContext context = Context();
+  context.ProgramFile = InstalledLayout(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  Model = std::make_unique<TYBCOfficeDB>(context);
+  EXPECT_TRUE(Model->GetAutoRun());
+  QFile file(FStartupFolder + QStringLiteral("伏案宝.desktop"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+  EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"") + root + QStringLiteral("/usr/bin/yboffice\"")))
+      << lines.join(u'|').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Path=") + root + QStringLiteral("/usr/bin")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Icon=example.chengshi.YBOffice")));
+}
+
+TEST(Install, OnlyAnInstalledProgramWithItsLauncherStartsThroughIt) {
+  const QString base = qEnvironmentVariable("TMPDIR") + QStringLiteral("/layouts/");
+  const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  struct TCase {
+    const char* What;
+    QString ProgramFile;
+    bool ThroughLauncher;
+  };
+  // A launcher beside a program that is not in <prefix>/lib/yboffice belongs to something else.
+  QDir().mkpath(base + QStringLiteral("build/bin"));
+  QDir().mkpath(base + QStringLiteral("opt/yboffice"));
+  QFile stray(base + QStringLiteral("bin/yboffice"));
+  QDir().mkpath(base + QStringLiteral("bin"));
+  ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+  stray.setPermissions(executable);
+  const TCase cases[] = {
+      {"installed", InstalledLayout(base + QStringLiteral("a"), executable), true},
+      {"launcher not executable", InstalledLayout(base + QStringLiteral("b"), QFile::ReadOwner | QFile::WriteOwner),
+       false},
+      {"no launcher", InstalledLayout(base + QStringLiteral("c"), std::nullopt), false},
+      {"build folder", base + QStringLiteral("build/bin/YBOffice"), false},
+      {"another folder named yboffice", base + QStringLiteral("opt/yboffice/YBOffice"), false},
+  };
+  for (const auto& c : cases) {
+    const platform::TAutoRunTarget target = platform::AutoRunTarget(c.ProgramFile);
+    if (c.ThroughLauncher) {
+      EXPECT_EQ(target.File, QDir::cleanPath(c.ProgramFile + QStringLiteral("/../../../bin/yboffice"))) << c.What;
+      EXPECT_EQ(target.Icon, QStringLiteral("example.chengshi.YBOffice")) << c.What;
+    } else {
+      EXPECT_EQ(target.File, c.ProgramFile) << c.What;
+      EXPECT_EQ(target.Icon, c.ProgramFile) << c.What;
+    }
+  }
 }
 
 TEST_F(OfficeDBTest, NoStartupFolderMeansNoEntry) {

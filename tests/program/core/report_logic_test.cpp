@@ -40,6 +40,11 @@ TEST(ReportLogic, RangesCaptionsAndWhereClauses) {
     const auto text = office::ReportRange(c.Range, c.Today);
     EXPECT_EQ(text.Caption, QString::fromUtf8(c.Caption)) << c.Today.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(text.Where, QString::fromUtf8(c.Where)) << c.Caption;
+    // The days the clause covers, as the chart and the export read them.
+    const QString fromDays = text.First == text.Last && text.Where.contains(u'=')
+                                 ? QStringLiteral("StatisticalDate = %1").arg(text.First)
+                                 : QStringLiteral("StatisticalDate between %1 and %2").arg(text.First).arg(text.Last);
+    EXPECT_EQ(fromDays, text.Where) << c.Caption;
   }
 }
 
@@ -124,6 +129,19 @@ TEST(ReportLogic, LinesPutEachFigureInItsPlace) {
   EXPECT_EQ(lines.Rest, QStringLiteral("休息：提醒休息 4 次，自然休息 5 次，"));
   EXPECT_EQ(lines.RestTime, QStringLiteral("      共 25 分钟"));
   EXPECT_EQ(lines.Exercise, QStringLiteral("做保健操： 6 次"));
+}
+
+TEST(ReportLogic, ASessionWithoutCountsSaysSoInsteadOfZerosButKeepsRecordedCounts) {
+  office::TStatisticsTotals totals;
+  totals.OperationTime = 45 * 60000;
+  const auto lines = office::ReportLines(totals, false);
+  EXPECT_EQ(lines.KeyStroke, QStringLiteral("键盘敲击次数： 本会话无法统计"));
+  EXPECT_EQ(lines.Mouse, QStringLiteral("鼠标：点击、滚轮和移动次数本会话无法统计，"));
+  EXPECT_EQ(lines.OperationTime, QStringLiteral("实际操作电脑时间： 45 分钟")) << "the known activity stays";
+  // Counts of days from a session that had them are data, and are shown.
+  totals.MouseClick = 7;
+  EXPECT_EQ(office::ReportLines(totals, false).Mouse, QStringLiteral("鼠标：点击 7 次，滚轮滚动 0 次，"));
+  EXPECT_EQ(office::ReportLines({}, true).KeyStroke, QStringLiteral("键盘敲击次数： 0 次"));
 }
 
 office::TStatisticsTotals Days(int64_t dates) {

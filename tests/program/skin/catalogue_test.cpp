@@ -2,6 +2,8 @@
 // asked for exists and every picture named decodes.
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 #include "skin/skin_catalogue.h"
 #include "skin/skin_unit.h"
 
@@ -36,6 +38,11 @@ TEST_F(SkinCatalogueTest, EverySectionHasItsKeysAndEveryPictureDecodes) {
       const bool required = key != "Left" && key != "Top";
       if (value.isEmpty() && !required) continue;
       EXPECT_TRUE(ybc::ParseSkinInteger(value).has_value()) << key.toStdString() << "='" << value.toStdString() << "'";
+    }
+    for (const QString& key : ybc::SkinColorKeys(entry.Kind)) {
+      const QString value = config.ReadString(section, key, QString());
+      EXPECT_TRUE(value.startsWith(u'#') && QColor::fromString(value).isValid())
+          << key.toStdString() << "='" << value.toStdString() << "'";
     }
   }
 }

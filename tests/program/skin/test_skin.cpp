@@ -71,6 +71,11 @@ Height=16
 [TestForm.NoLeft]
 Top=-20
 Width=50
+[TestForm.Mirror]
+Left=20
+Top=30
+Width=60
+Height=40
 [Shared.Close]
 Image=l1.png
 Left=-20

@@ -1,0 +1,36 @@
+// Idle and resume notices from the Wayland compositor (ext-idle-notify-v1 or
+// org_kde_kwin_idle), on its own connection and thread.
+#pragma once
+
+#include <memory>
+#include <thread>
+
+#include "idle_watcher.h"
+#include "input_source.h"
+#include "wake_pipe.h"
+
+namespace ybc::hook {
+
+class TWaylandIdleWatcher final : public IIdleWatcher {
+ public:
+  // Binds the protocol (ExtIdleNotify or KdeIdle) on the session's compositor and starts
+  // watching; nil when the compositor does not offer it.
+  static std::unique_ptr<TWaylandIdleWatcher> Start(platform::TInputSource protocol);
+  ~TWaylandIdleWatcher() override;
+  TWaylandIdleWatcher(const TWaylandIdleWatcher&) = delete;
+  TWaylandIdleWatcher& operator=(const TWaylandIdleWatcher&) = delete;
+
+  uint32_t LastInputTick() const override;
+
+ private:
+  struct TConnection;
+  explicit TWaylandIdleWatcher(std::unique_ptr<TConnection> connection);
+  void Run();
+
+  std::unique_ptr<TConnection> FConnection;
+  TIdleState FState;
+  TWakePipe FWake;
+  std::thread FThread;
+};
+
+}  // namespace ybc::hook

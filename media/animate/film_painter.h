@@ -1,0 +1,25 @@
+// FilmPainter: one frame of an exercise film: the figure on its stage at the left, the step's
+// caption, hint and count at the right, the film's progress underneath.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <utility>
+
+#include "exercise.h"
+
+class FilmPainter {
+ public:
+  static constexpr QSize kFrameSize{640, 360};
+
+  explicit FilmPainter(QString fontFamily) : fontFamily_(std::move(fontFamily)) {}
+  QImage Frame(const Exercise& exercise, int ms) const;
+
+ private:
+  QFont Font(int pixelSize, bool bold) const;
+  void DrawPanel(QPainter& painter, const Exercise& exercise, const ExerciseMoment& moment, int ms) const;
+
+  QString fontFamily_;
+};

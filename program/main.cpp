@@ -1,0 +1,86 @@
+// YBOffice, the tray program: binds the framework, registers the single instance, runs the
+// tray controller's window until it closes, then undoes the binding.
+//
+//   YBOffice          start (or bring the running instance to the front)
+//   YBOffice --quit   ask the running instance to end, as its "退出(&X)" does
+#include <QCoreApplication>
+#include <QSessionManager>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "framework_binding.h"
+#include "main_form.h"
+#include "program_context.h"
+#include "qt_text.h"
+#include "session_watch.h"
+#include "skin/application.h"
+#include "skin/skin_unit.h"
+#include "window_directory.h"
+
+namespace {
+
+const QString kWindowClass = QStringLiteral("TYBCOfficeMainForm");
+const QString kWindowTitle = QStringLiteral("伏案宝");
+
+bool HasArgument(int argc, char** argv, const char* wanted) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], wanted) == 0) return true;
+  }
+  return false;
+}
+
+// The request an installer or a script makes: the running instance closes itself.
+int QuitRunningInstance() {
+  const auto windows = platform::UserWindowDirectory();
+  const auto window = windows->FindWindow(kWindowClass, kWindowTitle);
+  if (!window || !windows->SendMessage(*window, YBCM_CLOSE, 0, 0)) {
+    std::fputs("伏案宝: no running instance answered\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
+void ReportStartFailure(TYBCFramework& framework, const QString& reason) {
+  std::fprintf(stderr, "伏案宝: %s\n", reason.toLocal8Bit().constData());
+  framework.Debugger->WriteLog(office::ToBStr(QStringLiteral("伏案宝无法启动: ") + reason));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (HasArgument(argc, argv, "--quit")) {
+    QCoreApplication application(argc, argv);
+    return QuitRunningInstance();
+  }
+
+  TYBCApplication application(argc, argv);
+  TYBCApplication::setApplicationName(QStringLiteral("YBOffice"));
+  TYBCApplication::setApplicationDisplayName(kWindowTitle);
+  // The program lives in the notification area; only "退出(&X)" ends it.
+  TYBCApplication::setQuitOnLastWindowClosed(false);
+  // Menus and balloons too.
+  TYBCApplication::setFont(ybc::GeneralFont());
+
+  TYBCFrameworkBinding binding;
+  TYBCFramework& framework = binding.Get();
+  if (!framework.RegisterApplication()) return 0;
+
+  std::unique_ptr<TYBCOfficeMainForm> mainForm;
+  try {
+    mainForm = std::make_unique<TYBCOfficeMainForm>(ProgramMainFormContext(framework));
+  } catch (const std::exception& error) {
+    ReportStartFailure(framework, QString::fromUtf8(error.what()));
+    return 1;
+  }
+  // Session end and termination signals close the program the normal way: the last
+  // statistics are written as the window goes.
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, mainForm.get(),
+                   [&mainForm](QSessionManager&) { mainForm->close(); });
+  const auto terminationWatch = platform::WatchTerminationSignals([&mainForm](int) { mainForm->close(); });
+  if (mainForm->ShowAtStart()) mainForm->show();
+
+  const int status = TYBCApplication::exec();
+  mainForm.reset();
+  return status;
+}

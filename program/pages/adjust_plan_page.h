@@ -1,0 +1,43 @@
+// The rest plan adjustment (frmYBCOfficeMirrorAdjustPlan): three sliders and a check box over
+// the plan the health test suggested; "Execute" stores it, "Default" brings the suggestion back.
+#pragma once
+
+#include "skin/layered_mirror_skin.h"
+
+class QLabel;
+class QSlider;
+class TYBCSkinButton;
+class TYBCSkinCheckBox;
+
+class TYBCOfficeMirrorAdjustPlanForm final : public TYBCLayeredMirrorSkinForm {
+ public:
+  TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha);
+
+  QSlider* IntervalTrackBar() const { return FIntervalTrackBar; }
+  QSlider* TimeTrackBar() const { return FTimeTrackBar; }
+  QSlider* NaturalTrackBar() const { return FNaturalTrackBar; }
+  QLabel* IntervalValueLabel() const { return FIntervalValueLabel; }
+  QLabel* TimeValueLabel() const { return FTimeValueLabel; }
+  QLabel* NaturalValueLabel() const { return FNaturalValueLabel; }
+  TYBCSkinCheckBox* NaturalEnabled() const { return FNaturalEnabled; }
+  TYBCSkinButton* Execute() const { return FExecute; }
+  TYBCSkinButton* Default() const { return FDefault; }
+
+  // The sliders and the check box take the plan of the test outcome.
+  void DefaultClick();
+  // The outcome takes the sliders and the check box; the plan is applied and the window hides.
+  void ExecuteClick();
+
+ private:
+  QSlider* MakeTrackBar(const QString& name, QRect designed, int minimum, int maximum, int position, QLabel* value);
+
+  QLabel* FIntervalValueLabel = nullptr;
+  QLabel* FTimeValueLabel = nullptr;
+  QLabel* FNaturalValueLabel = nullptr;
+  QSlider* FIntervalTrackBar = nullptr;
+  QSlider* FTimeTrackBar = nullptr;
+  QSlider* FNaturalTrackBar = nullptr;
+  TYBCSkinCheckBox* FNaturalEnabled = nullptr;
+  TYBCSkinButton* FExecute = nullptr;
+  TYBCSkinButton* FDefault = nullptr;
+};

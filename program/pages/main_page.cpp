@@ -1,0 +1,40 @@
+#include "main_page.h"
+
+#include <QLabel>
+#include <QLocale>
+
+#include "date_time.h"
+#include "designed_label.h"
+#include "office_controller.h"
+#include "skin/skin_button.h"
+#include "skin/skin_update.h"
+
+TYBCOfficeMirrorMainForm::TYBCOfficeMirrorMainForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorMainForm")) {
+  setWindowTitle(QStringLiteral("伏案宝"));
+  FTimeLabel =
+      office::DesignedLabel(this, QStringLiteral("TimeLabel"), QStringLiteral("00:00"), 48, QColor(83, 118, 0), true);
+
+  TYBCSkinManager* manager = SkinManager();
+  TYBCSkinUpdate update(manager);
+  new TYBCSkinBackground(manager, QStringLiteral("Background"));
+  FRestNow = new TYBCSkinButton(manager, QStringLiteral("RestNow"));
+  FRestNow->OnClick = [this](TYBCSkinImage*) { RestNowClick(); };
+  auto* inverted = new TYBCSkinImage(manager, QStringLiteral("RestNowInverted"));
+  FRestNow->SetLinkedImage(inverted);
+  FTimeLabel->raise();
+  manager->ApplyGeometry(FTimeLabel, QStringLiteral("Time"), true);
+  RefreshNextRestTime();
+}
+
+void TYBCOfficeMirrorMainForm::RefreshNextRestTime() {
+  const QTime due = office::LocalDateTimeOf(office::OfficeController().NextRestTime()).time();
+  FTimeLabel->setText(office::ShortTimeText(due, QLocale()));
+  SkinManager()->Changed(nullptr);
+}
+
+void TYBCOfficeMirrorMainForm::RestNowClick() {
+  if (!office::OfficeController().ConfirmRestNow()) return;
+  window()->hide();
+  office::OfficeController().StartRest(true);
+}

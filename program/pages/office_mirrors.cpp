@@ -1,0 +1,67 @@
+#include "office_mirrors.h"
+
+#include <QEvent>
+
+#include "adjust_plan_page.h"
+#include "init_page.h"
+#include "main_page.h"
+#include "report_page.h"
+#include "skin/skin_update.h"
+#include "test_pages.h"
+#include "test_result_page.h"
+
+void TYBCOfficeLayeredMirror::FollowPage(QWidget* page) {
+  resize(page->size());
+  page->installEventFilter(this);
+}
+
+bool TYBCOfficeLayeredMirror::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == MirrorForm() && MirrorForm()->size() != size()) {
+    if (Manager() != nullptr) {
+      TYBCSkinUpdate update(Manager());
+      resize(MirrorForm()->size());
+      if (OnResized) OnResized();
+    } else {
+      resize(MirrorForm()->size());
+    }
+  }
+  return TYBCSkinLayeredMirror::eventFilter(watched, event);
+}
+
+namespace office {
+
+namespace {
+
+template <class TPage>
+TYBCOfficeLayeredMirror* Make(TYBCSkinManager* manager, uint8_t alpha) {
+  return TYBCSkinLayeredMirror::Create<TYBCOfficePageMirror<TPage>>(manager, alpha, QStringLiteral("Mirror"));
+}
+
+}  // namespace
+
+TYBCOfficeLayeredMirror* CreatePageMirror(int index, TYBCSkinManager* manager, uint8_t alpha) {
+  switch (index) {
+    case kInitPage:
+      return Make<TYBCOfficeMirrorInitForm>(manager, alpha);
+    case kMainPage:
+      return Make<TYBCOfficeMirrorMainForm>(manager, alpha);
+    case kTestResultPage:
+      return Make<TYBCOfficeMirrorTestResultForm>(manager, alpha);
+    case kReportPage:
+      return Make<TYBCOfficeMirrorReportForm>(manager, alpha);
+    case kTest1Page:
+      return Make<TYBCOfficeMirrorTest1Form>(manager, alpha);
+    case kTest2Page:
+      return Make<TYBCOfficeMirrorTest2Form>(manager, alpha);
+    case kTest3Page:
+      return Make<TYBCOfficeMirrorTest3Form>(manager, alpha);
+    case kTest4Page:
+      return Make<TYBCOfficeMirrorTest4Form>(manager, alpha);
+    case kAdjustPlanPage:
+      return Make<TYBCOfficeMirrorAdjustPlanForm>(manager, alpha);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace office

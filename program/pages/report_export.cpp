@@ -1,0 +1,42 @@
+#include "report_export.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "folders.h"
+#include "office_controller.h"
+#include "report_csv.h"
+
+namespace office {
+
+TReportExportDialogs& ReportExportDialogs() {
+  static TReportExportDialogs dialogs{
+      [](QWidget* parent, const QString& suggested) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出使用报告"), suggested,
+                                            QStringLiteral("CSV 文件 (*.csv)"));
+      },
+      [](QWidget* parent, const QString& text) { QMessageBox::warning(parent, QStringLiteral("伏案宝"), text); }};
+  return dialogs;
+}
+
+void ExportReport(QWidget* parent, int64_t first, int64_t last, const QString& caption) {
+  QString name = caption;
+  name.remove(QStringLiteral("↓"));
+  const QString suggested =
+      QDir(platform::DocumentsFolder()).filePath(QStringLiteral("伏案宝使用报告 %1.csv").arg(name));
+  const QString path = ReportExportDialogs().ChooseFile(parent, suggested);
+  if (path.isEmpty()) return;
+  ybc::ComPtr<IYBCData> rows;
+  if (!OfficeController().QueryDailyStatistics(first, last, rows)) {
+    ReportExportDialogs().ShowError(parent, QStringLiteral("导出失败：无法读取使用记录。"));
+    return;
+  }
+  QString error;
+  if (!WriteFileWhole(path, StatisticsCsv(ReadDailyStatistics(rows.Get())), &error)) {
+    ReportExportDialogs().ShowError(
+        parent, QStringLiteral("导出失败：无法写入文件“%1”。\n%2").arg(QDir::toNativeSeparators(path), error));
+  }
+}
+
+}  // namespace office

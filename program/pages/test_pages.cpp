@@ -1,0 +1,89 @@
+#include "test_pages.h"
+
+#include <QLabel>
+
+#include "designed_label.h"
+#include "office_controller.h"
+#include "office_mirrors.h"
+#include "skin/skin_button.h"
+#include "skin/skin_check_box.h"
+#include "skin/skin_tab.h"
+#include "skin/skin_update.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("伏案宝 - 健康测试");
+const QColor kTitleColour(84, 64, 1);
+
+QLabel* MakeTitle(QWidget* page, const QString& title) {
+  return office::DesignedLabel(page, QStringLiteral("TitleLabel"), title, 12, kTitleColour);
+}
+
+}  // namespace
+
+TYBCOfficeMirrorTest1Form::TYBCOfficeMirrorTest1Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest1Form")) {
+  setWindowTitle(kCaption);
+  FTitleLabel = MakeTitle(this, QStringLiteral("1/4) 请评估一下您日常工作中每天实际操作电脑的时间是多少？"));
+  TYBCSkinManager* manager = SkinManager();
+  TYBCSkinUpdate update(manager);
+  new TYBCSkinBackground(manager, QStringLiteral("Background"));
+  manager->ApplyGeometry(FTitleLabel, QStringLiteral("Title"), true);
+  for (size_t i = 0; i < FAnswers.size(); ++i) {
+    FAnswers[i] = new TYBCSkinTab(manager, QStringLiteral("Answer%1").arg(i + 1));
+    FAnswers[i]->SetGroupIndex(1);
+    FAnswers[i]->OnChange = [this](TYBCSkinTab*) { FNext->setEnabled(true); };
+  }
+  FNext = new TYBCSkinButton(manager, QStringLiteral("Next"));
+  FNext->setEnabled(false);
+  FNext->OnClick = [this](TYBCSkinImage*) { NextClick(); };
+}
+
+void TYBCOfficeMirrorTest1Form::NextClick() {
+  for (size_t i = 0; i < FAnswers.size(); ++i) {
+    if (!FAnswers[i]->Selected()) continue;
+    office::ApplyTimeAnswer(office::TestOutcome(), int(i) + 1);
+    office::OfficeController().ShowPage(office::kTest2Page);
+    return;
+  }
+}
+
+TYBCOfficeMirrorSymptomForm::TYBCOfficeMirrorSymptomForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
+                                                         const QString& className, const QString& title,
+                                                         int32_t office::TTestOutcome::*score, int nextPage)
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, className), FScore(score), FNextPage(nextPage) {
+  setWindowTitle(kCaption);
+  FTitleLabel = MakeTitle(this, title);
+  TYBCSkinManager* manager = SkinManager();
+  TYBCSkinUpdate update(manager);
+  new TYBCSkinBackground(manager, QStringLiteral("Background"));
+  manager->ApplyGeometry(FTitleLabel, QStringLiteral("Title"), true);
+  for (size_t i = 0; i < FAnswers.size(); ++i) {
+    FAnswers[i] = new TYBCSkinCheckBox(manager, QStringLiteral("Answer%1").arg(i + 1));
+  }
+  // No symptom at all is an answer too.
+  FNext = new TYBCSkinButton(manager, QStringLiteral("Next"));
+  FNext->OnClick = [this](TYBCSkinImage*) { NextClick(); };
+}
+
+void TYBCOfficeMirrorSymptomForm::NextClick() {
+  std::array<bool, 4> checked{};
+  for (size_t i = 0; i < FAnswers.size(); ++i) checked[i] = FAnswers[i]->Checked();
+  office::TestOutcome().*FScore = office::SymptomScore(checked);
+  office::OfficeController().ShowPage(FNextPage);
+}
+
+TYBCOfficeMirrorTest2Form::TYBCOfficeMirrorTest2Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
+    : TYBCOfficeMirrorSymptomForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest2Form"),
+                                  QStringLiteral("2/4) 最近您的颈部有如下的感觉吗(多选)？"),
+                                  &office::TTestOutcome::NeckScore, office::kTest3Page) {}
+
+TYBCOfficeMirrorTest3Form::TYBCOfficeMirrorTest3Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
+    : TYBCOfficeMirrorSymptomForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest3Form"),
+                                  QStringLiteral("3/4) 长时间使用电脑后您的手会出现如下的感觉吗(多选)？"),
+                                  &office::TTestOutcome::HandScore, office::kTest4Page) {}
+
+TYBCOfficeMirrorTest4Form::TYBCOfficeMirrorTest4Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
+    : TYBCOfficeMirrorSymptomForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest4Form"),
+                                  QStringLiteral("4/4) 对电脑时间长了，您的眼睛有如下感觉吗(多选)？"),
+                                  &office::TTestOutcome::EyeScore, office::kTestResultPage) {}

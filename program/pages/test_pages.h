@@ -1,0 +1,71 @@
+// The health test's four question pages (frmYBCOfficeMirrorTest1 to 4): daily computer time,
+// then neck, hands and eyes. Each writes its answer into the process's test outcome and shows
+// the next page.
+#pragma once
+
+#include <array>
+
+#include "health_test.h"
+#include "skin/layered_mirror_skin.h"
+
+class QLabel;
+class TYBCSkinButton;
+class TYBCSkinCheckBox;
+class TYBCSkinTab;
+
+// Question 1: one of five answers (tabs of group 1); "Next" waits for a choice.
+class TYBCOfficeMirrorTest1Form final : public TYBCLayeredMirrorSkinForm {
+ public:
+  TYBCOfficeMirrorTest1Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha);
+
+  QLabel* TitleLabel() const { return FTitleLabel; }
+  TYBCSkinTab* Answer(int number) const { return FAnswers.at(size_t(number - 1)); }
+  TYBCSkinButton* Next() const { return FNext; }
+
+ private:
+  void NextClick();
+
+  QLabel* FTitleLabel = nullptr;
+  std::array<TYBCSkinTab*, 5> FAnswers{};
+  TYBCSkinButton* FNext = nullptr;
+};
+
+// Questions 2 to 4: any of four symptoms; the most severe one checked gives the score.
+class TYBCOfficeMirrorSymptomForm : public TYBCLayeredMirrorSkinForm {
+ public:
+  QLabel* TitleLabel() const { return FTitleLabel; }
+  TYBCSkinCheckBox* Answer(int number) const { return FAnswers.at(size_t(number - 1)); }
+  TYBCSkinButton* Next() const { return FNext; }
+
+ protected:
+  // Next stores the page's score into the outcome's field Score and shows page NextPage.
+  TYBCOfficeMirrorSymptomForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha, const QString& className,
+                              const QString& title, int32_t office::TTestOutcome::*score, int nextPage);
+
+ private:
+  void NextClick();
+
+  QLabel* FTitleLabel = nullptr;
+  std::array<TYBCSkinCheckBox*, 4> FAnswers{};
+  TYBCSkinButton* FNext = nullptr;
+  int32_t office::TTestOutcome::*FScore;
+  int FNextPage;
+};
+
+// Question 2: the neck.
+class TYBCOfficeMirrorTest2Form final : public TYBCOfficeMirrorSymptomForm {
+ public:
+  TYBCOfficeMirrorTest2Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha);
+};
+
+// Question 3: the hands.
+class TYBCOfficeMirrorTest3Form final : public TYBCOfficeMirrorSymptomForm {
+ public:
+  TYBCOfficeMirrorTest3Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha);
+};
+
+// Question 4: the eyes; Next leads to the result.
+class TYBCOfficeMirrorTest4Form final : public TYBCOfficeMirrorSymptomForm {
+ public:
+  TYBCOfficeMirrorTest4Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha);
+};

@@ -1,0 +1,52 @@
+#include "test_result_page.h"
+
+#include <algorithm>
+
+#include "health_test.h"
+#include "office_controller.h"
+#include "office_mirrors.h"
+#include "skin/skin_button.h"
+#include "skin/skin_label.h"
+#include "skin/skin_update.h"
+#include "test_bar.h"
+
+namespace {
+
+const QColor kAdviceColour(86, 66, 0);
+
+TYBCOfficeTestBar* MakeBar(TYBCSkinManager* manager, const QString& element, int32_t score, int32_t timeScore,
+                           const QString& disease) {
+  auto* bar = new TYBCOfficeTestBar(manager, element);
+  bar->SetLevel(uint8_t(office::RiskLevel(score)));
+  bar->SetPosition(uint16_t(std::clamp(office::RiskBarPosition(score, timeScore), 0, 0xFFFF)));
+  bar->SetDiseaseName(disease);
+  return bar;
+}
+
+}  // namespace
+
+TYBCOfficeMirrorTestResultForm::TYBCOfficeMirrorTestResultForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTestResultForm")) {
+  setWindowTitle(QStringLiteral("伏案宝 - 测试结果"));
+  TYBCSkinManager* manager = SkinManager();
+  TYBCSkinUpdate update(manager);
+  new TYBCSkinBackground(manager, QStringLiteral("Background"));
+  office::TTestOutcome& outcome = office::TestOutcome();
+  office::ApplySuggestedPlan(outcome);
+  FDERate = MakeBar(manager, QStringLiteral("DERate"), outcome.EyeScore, outcome.TimeScore, QStringLiteral("干眼症"));
+  FCSRate = MakeBar(manager, QStringLiteral("CSRate"), outcome.NeckScore, outcome.TimeScore, QStringLiteral("颈椎病"));
+  FMHRate = MakeBar(manager, QStringLiteral("MHRate"), outcome.HandScore, outcome.TimeScore, QStringLiteral("鼠标手"));
+  const QString advice[] = {office::PlanAdvice(office::WorstScore(outcome)), office::EyeAdvice(outcome.EyeScore),
+                            office::NeckAdvice(outcome.NeckScore), office::HandAdvice(outcome.HandScore)};
+  for (size_t i = 0; i < FAdvise.size(); ++i) {
+    FAdvise[i] = new TYBCSkinLabel(manager, QStringLiteral("Advise%1").arg(i + 1), advice[i]);
+    FAdvise[i]->SetFontColor(kAdviceColour);
+  }
+  FExecute = new TYBCSkinButton(manager, QStringLiteral("Execute"));
+  FExecute->OnClick = [](TYBCSkinImage*) {
+    office::OfficeController().ApplyTestPlan();
+    office::OfficeController().ReturnToMainPage();
+  };
+  FAdjust = new TYBCSkinButton(manager, QStringLiteral("Adjust"));
+  FAdjust->OnClick = [](TYBCSkinImage*) { office::OfficeController().ShowPage(office::kAdjustPlanPage); };
+}

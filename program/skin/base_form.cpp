@@ -1,0 +1,7 @@
+#include "base_form.h"
+
+#include "skin_unit.h"
+
+TYBCBaseForm::TYBCBaseForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+  setFont(ybc::GeneralFont());
+}

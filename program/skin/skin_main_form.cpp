@@ -1,0 +1,198 @@
+#include "skin_main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <QSystemTrayIcon>
+#include <stdexcept>
+
+#include "application.h"
+#include "framework_binding.h"
+#include "window_messages.h"
+
+namespace {
+
+TYBCSkinMainForm* MainForm = nullptr;
+
+QIcon SkinIcon(const QString& key) {
+  QImage picture;
+  return TYBCSkinManager::LoadSkinPicture(&picture, key) ? QIcon(QPixmap::fromImage(picture)) : QIcon();
+}
+
+QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QString& pictureKey = {}) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(name);
+  if (!pictureKey.isEmpty()) action->setIcon(SkinIcon(pictureKey));
+  return action;
+}
+
+QAction* AddSeparator(QMenu* menu, const QString& name) {
+  QAction* separator = menu->addSeparator();
+  separator->setObjectName(name);
+  return separator;
+}
+
+}  // namespace
+
+TYBCSkinMainForm::TYBCSkinMainForm(const QString& className, const QString& title, TYBCMainFormServices services,
+                                   QWidget* parent)
+    : TYBCSkinForm(className, parent), FServices(std::move(services)) {
+  setWindowTitle(QApplication::applicationDisplayName());
+  setWindowIconText(windowTitle());
+  setWindowIcon(SkinIcon(QStringLiteral("AppIcon")));
+  BuildMenus();
+  MainForm = this;
+  SetUpdateHandler(this, [this](TYBCCallbackObject&) { ShowUpgradePrompt(); });
+  TYBCApplication::SetExceptionHandler([this](const QString& text) { ApplicationException(text); });
+  Publish(className, title);
+}
+
+TYBCSkinMainForm::~TYBCSkinMainForm() {
+  FPublication.reset();
+  TYBCApplication::SetExceptionHandler({});
+  ClearUpdateHandler();
+  if (MainForm == this) MainForm = nullptr;
+}
+
+TYBCSkinMainForm* TYBCSkinMainForm::MainSkinForm() { return MainForm; }
+
+void TYBCSkinMainForm::BuildMenus() {
+  FTrayMenu = new QMenu(this);
+  FTrayMenu->setObjectName(QStringLiteral("TrayMenu"));
+  FTrayRestore = AddItem(FTrayMenu, QStringLiteral("mnuTrayRestore"), QStringLiteral("打开主界面(&R)"),
+                         QStringLiteral("MenuRestore"));
+  AddSeparator(FTrayMenu, QStringLiteral("mnuTraySep1"));
+  FTrayExit = AddItem(FTrayMenu, QStringLiteral("mnuTrayExit"), QStringLiteral("退出(&X)"), QStringLiteral("MenuExit"));
+  FTrayExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  connect(FTrayMenu, &QMenu::aboutToShow, this, [this] { TrayMenuPopup(); });
+  connect(FTrayRestore, &QAction::triggered, this, [this] { mnuTrayRestoreClick(); });
+  connect(FTrayExit, &QAction::triggered, this, [this] { close(); });
+
+  FSysMenu = new QMenu(this);
+  FSysMenu->setObjectName(QStringLiteral("SysMenu"));
+  FSysRestore =
+      AddItem(FSysMenu, QStringLiteral("mnuSysRestore"), QStringLiteral("还原(&R)"), QStringLiteral("MenuRestore"));
+  FSysMinimize =
+      AddItem(FSysMenu, QStringLiteral("mnuSysMinimize"), QStringLiteral("最小化(&N)"), QStringLiteral("MenuMinimize"));
+  AddSeparator(FSysMenu, QStringLiteral("mnuSysSep1"));
+  FSysHide = AddItem(FSysMenu, QStringLiteral("mnuSysHide"), QStringLiteral("隐藏到任务栏通知区域(&H)"));
+  AddSeparator(FSysMenu, QStringLiteral("mnuSysSep2"));
+  FSysExit = AddItem(FSysMenu, QStringLiteral("mnuSysExit"), QStringLiteral("关闭(&C)"), QStringLiteral("MenuExit"));
+  FSysExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  connect(FSysMenu, &QMenu::aboutToShow, this, [this] { SysMenuPopup(); });
+  connect(FSysRestore, &QAction::triggered, this, [this] { ShowMainWindow(); });
+  connect(FSysMinimize, &QAction::triggered, this, [this] { showMinimized(); });
+  connect(FSysHide, &QAction::triggered, this, [this] { hide(); });
+  connect(FSysExit, &QAction::triggered, this, [this] { close(); });
+
+  // X11 has no system menu on a task-bar button: the skinned one opens on Alt+Space.
+  auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+  connect(systemMenuKey, &QShortcut::activated, this, [this] { PopupSysMenu(); });
+
+  FTrayIcon = new QSystemTrayIcon(this);
+  FTrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+  FTrayIcon->setIcon(SkinIcon(QStringLiteral("TrayIcon")));
+  FTrayIcon->setContextMenu(FTrayMenu);
+  connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) TrayIconClick();
+    if (reason == QSystemTrayIcon::DoubleClick) TrayIconDoubleClick();
+  });
+  connect(FTrayIcon, &QSystemTrayIcon::messageClicked, this, [this] { OpenBalloonLink(FBalloonUrl); });
+  FTrayIcon->show();
+}
+
+void TYBCSkinMainForm::Publish(const QString& className, const QString& title) {
+  if (FServices.Windows == nullptr) return;
+  // Runs from the event loop; the result goes back to the process that asked.
+  FPublication =
+      FServices.Windows->Publish(className, title, [this](uint32_t message, uintptr_t, intptr_t) -> intptr_t {
+        if (message == YBCM_ACTIVATE) ShowMainWindow();
+        if (message == YBCM_CLOSE) close();
+        return 0;
+      });
+}
+
+void TYBCSkinMainForm::ShowMainWindow() {
+  show();
+  if (!FServices.ActivateWindow || !FServices.ActivateWindow(uintptr_t(winId()))) {
+    throw std::runtime_error("the main window could not be brought to the front");
+  }
+}
+
+void TYBCSkinMainForm::CenterOnDesktop(QSize size) {
+  const QScreen* desktop = QGuiApplication::primaryScreen();
+  if (desktop == nullptr) return;
+  const QRect area = desktop->availableGeometry();
+  move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+void TYBCSkinMainForm::ShowBalloon(const QString& title, const QString& text, const QString& link, int icon) {
+  FBalloonUrl = link;
+  FTrayIcon->showMessage(title, text, icon == 1 ? QSystemTrayIcon::Information : QSystemTrayIcon::NoIcon);
+  if (OnBalloonShown) OnBalloonShown(title, text);
+}
+
+void TYBCSkinMainForm::ShowUpgradePrompt() {
+  const QString title = QApplication::applicationDisplayName();
+  ShowBalloon(QStringLiteral("升级提示"), title + QStringLiteral("有新版本，请重新启动") + title + QStringLiteral("。"),
+              QString(), 1);
+}
+
+void TYBCSkinMainForm::OpenBalloonLink(const QString& link) {
+  if (!link.isEmpty() && FServices.OpenUrl) FServices.OpenUrl(link);
+}
+
+void TYBCSkinMainForm::TrayIconClick() { ShowMainWindow(); }
+
+void TYBCSkinMainForm::mnuTrayRestoreClick() { ShowMainWindow(); }
+
+void TYBCSkinMainForm::ApplicationException(const QString& text) {
+  if (FServices.WriteLog) FServices.WriteLog(QStringLiteral("未处理的异常: ") + text);
+}
+
+void TYBCSkinMainForm::TrayMenuPopup() {
+  const bool hidden = !isVisible();
+  FTrayRestore->setEnabled(hidden);
+  FTrayMenu->setDefaultAction(hidden ? FTrayRestore : FTrayExit);
+}
+
+void TYBCSkinMainForm::SysMenuPopup() {
+  const bool minimizeBox = windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+  FSysRestore->setVisible(minimizeBox);
+  FSysMinimize->setVisible(minimizeBox);
+  FSysMenu->findChild<QAction*>(QStringLiteral("mnuSysSep1"))->setVisible(minimizeBox);
+  // A hidden action reports itself disabled; without the box the items keep their designed
+  // state, in which minimizing is enabled.
+  bool minimizeEnabled = true;
+  if (minimizeBox) {
+    FSysRestore->setEnabled(isMinimized());
+    minimizeEnabled = !isMinimized();
+    FSysMinimize->setEnabled(minimizeEnabled);
+  }
+  FSysHide->setEnabled(QApplication::activeModalWidget() == nullptr);
+  FSysMenu->setDefaultAction(minimizeEnabled ? FSysExit : FSysRestore);
+}
+
+void TYBCSkinMainForm::PopupSysMenu() { FSysMenu->popup(QCursor::pos()); }
+
+void TYBCSkinMainForm::DragPointContextMenu(QPoint) {
+  // Posted, as the task bar's request was: the menu opens once the press is over.
+  QCoreApplication::postEvent(this, new QEvent(ybc::kPopupSysMenuEvent));
+}
+
+bool TYBCSkinMainForm::event(QEvent* event) {
+  if (event->type() == ybc::kPopupSysMenuEvent) {
+    PopupSysMenu();
+    return true;
+  }
+  return TYBCSkinForm::event(event);
+}
+
+void TYBCSkinMainForm::closeEvent(QCloseEvent* event) {
+  TYBCSkinForm::closeEvent(event);
+  // Closing the main window ends the program, also while it is hidden in the tray.
+  if (event->isAccepted()) QCoreApplication::quit();
+}

@@ -1,0 +1,432 @@
+#include "main_form.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+#include "date_time.h"
+#include "exercise_media.h"
+#include "health_test.h"
+#include "init_page.h"
+#include "main_form_skin_manager.h"
+#include "main_page.h"
+#include "monitor_common.h"
+#include "office_mirrors.h"
+#include "rest_windows.h"
+#include "skin/skin_button.h"
+#include "skin/skin_image.h"
+#include "skin/skin_label.h"
+#include "skin/skin_update.h"
+#include "skin/window_messages.h"
+
+namespace {
+
+const QString kClassName = QStringLiteral("TYBCOfficeMainForm");
+const QString kReminderTitle = QStringLiteral("伏案宝提醒您");
+
+QAction* AddMenuItem(QMenu* menu, QAction* before, const QString& name, const QString& caption) {
+  auto* action = new QAction(caption, menu);
+  action->setObjectName(name);
+  menu->insertAction(before, action);
+  return action;
+}
+
+QAction* AddMenuSeparator(QMenu* menu, QAction* before, const QString& name) {
+  QAction* separator = AddMenuItem(menu, before, name, QString());
+  separator->setSeparator(true);
+  return separator;
+}
+
+QString HourMinute(double dateTime) {
+  return office::LocalDateTimeOf(dateTime).time().toString(QStringLiteral("hh:mm"));
+}
+
+}  // namespace
+
+TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
+    : TYBCSkinMainForm(kClassName, QStringLiteral("伏案宝"), context.Services), FContext(std::move(context)) {
+  setObjectName(kClassName);
+  FModel = FContext.MakeModel(*this);
+  FRegistration = std::make_unique<office::TOfficeControllerRegistration>(*this);
+  BuildTrayMenu();
+  if (FContext.WatchFullScreen) {
+    FFullScreenWatch =
+        FContext.WatchFullScreen([this](bool fullScreen) { TaskBarNotification(2, fullScreen ? 1 : 0); });
+  }
+  if (FContext.WatchClockSet) FClockWatch = FContext.WatchClockSet([this] { RestScheduleChanged(false); });
+
+  auto manager = std::make_unique<TYBCOfficeMainFormSkinManager>(this, kClassName);
+  FManager = manager.get();
+  ReplaceSkinManager(std::move(manager));
+  FManager->SetShownHeight(height());
+  BuildElements();
+  CenterOnDesktop(QSize(width(), FManager->LayoutHeight()));
+
+  InitBrightness();
+  UpdateTrayHint();
+  ShowExerciseBalloonWhenMissing();
+  if (FContext.WriteInstallFolder) {
+    QString folder = FContext.ProgramFolder;
+    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    FContext.WriteInstallFolder(folder);
+  }
+}
+
+TYBCOfficeMainForm::~TYBCOfficeMainForm() {
+  FFullScreenWatch.reset();
+  FClockWatch.reset();
+  // The model's last flush; a rest it ends then reaches RestScheduleChanged, which sees no model.
+  delete FModel.release();
+  if (FBrightnessAvailable) SetBrightness(FSavedBrightness);
+  FRegistration.reset();
+}
+
+void TYBCOfficeMainForm::BuildTrayMenu() {
+  QMenu* menu = TrayMenu();
+  QAction* exit = mnuTrayExit();
+  FRestNow = AddMenuItem(menu, exit, QStringLiteral("mnuTrayRestNow"), QStringLiteral("马上休息"));
+  FRestDelay = AddMenuItem(menu, exit, QStringLiteral("mnuTrayRestDelay"), QStringLiteral("推迟休息"));
+  AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep2"));
+  FTest = AddMenuItem(menu, exit, QStringLiteral("mnuTrayTest"), QStringLiteral("健康测试"));
+  FReport = AddMenuItem(menu, exit, QStringLiteral("mnuTrayReport"), QStringLiteral("使用报告"));
+  AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep3"));
+
+  auto* monitorMenu = new QMenu(QStringLiteral("显示器优化"), menu);
+  monitorMenu->setObjectName(QStringLiteral("MonitorMenu"));
+  FMonitor = monitorMenu->menuAction();
+  FMonitor->setObjectName(QStringLiteral("mnuTrayMonitor"));
+  menu->insertAction(exit, FMonitor);
+  FMonitorSetting =
+      AddMenuItem(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorSetting"), QStringLiteral("显示器调整"));
+  AddMenuSeparator(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorSep1"));
+  FDarkroom = AddMenuItem(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorDarkroom"), QStringLiteral("暗房模式"));
+  FStandard = AddMenuItem(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorStandard"), QStringLiteral("标准模式"));
+  FOutdoor = AddMenuItem(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorOutdoor"), QStringLiteral("户外模式"));
+  auto* modes = new QActionGroup(monitorMenu);
+  for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) {
+    mode->setCheckable(true);
+    modes->addAction(mode);
+  }
+  FStandard->setChecked(true);
+  AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep4"));
+
+  FSetting = AddMenuItem(menu, exit, QStringLiteral("mnuTraySetting"), QStringLiteral("运行全屏程序时推迟休息"));
+  FSetting->setCheckable(true);
+  FSetting->setChecked(true);
+  FCallSetting = AddMenuItem(menu, exit, QStringLiteral("mnuTrayCallSetting"), QStringLiteral("通话时推迟休息"));
+  FCallSetting->setCheckable(true);
+  FCallSetting->setChecked(true);
+  FAutoRun = AddMenuItem(menu, exit, QStringLiteral("mnuTrayAutoRun"), QStringLiteral("启动 Windows 时自动运行"));
+  FAutoRun->setCheckable(true);
+  FAutoRun->setChecked(true);
+  AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep5"));
+  FOnlineHelp = AddMenuItem(menu, exit, QStringLiteral("mnuTrayOnlineHelp"), QStringLiteral("在线帮助"));
+  FFeedback = AddMenuItem(menu, exit, QStringLiteral("mnuTrayFeedback"), QStringLiteral("意见与问题反馈"));
+  AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep6"));
+
+  connect(FRestNow, &QAction::triggered, this, [this] { mnuTrayRestNowClick(); });
+  connect(FRestDelay, &QAction::triggered, this, [this] { mnuTrayRestDelayClick(); });
+  connect(FTest, &QAction::triggered, this, [this] { mnuTrayTestClick(); });
+  connect(FReport, &QAction::triggered, this, [this] { mnuTrayReportClick(); });
+  connect(FMonitorSetting, &QAction::triggered, this, [this] { mnuTrayMonitorSettingClick(); });
+  connect(FDarkroom, &QAction::triggered, this, [this] { mnuTrayMonitorDarkroomClick(); });
+  connect(FStandard, &QAction::triggered, this, [this] { mnuTrayMonitorStandardClick(); });
+  connect(FOutdoor, &QAction::triggered, this, [this] { mnuTrayMonitorOutdoorClick(); });
+  connect(FSetting, &QAction::triggered, this, [this] { mnuTraySettingClick(); });
+  connect(FCallSetting, &QAction::triggered, this, [this] { mnuTrayCallSettingClick(); });
+  connect(FAutoRun, &QAction::triggered, this, [this] { mnuTrayAutoRunClick(); });
+  connect(FOnlineHelp, &QAction::triggered, this, [this] { mnuTrayOnlineHelpClick(); });
+  connect(FFeedback, &QAction::triggered, this, [this] { mnuTrayFeedbackClick(); });
+}
+
+void TYBCOfficeMainForm::BuildElements() {
+  TYBCSkinUpdate update(FManager);
+  FBackground = new TYBCSkinBackground(FManager, QStringLiteral("Background"));
+  FStatusBar = new TYBCSkinImage(FManager, QStringLiteral("StatusBar"));
+  FStatusBar->hide();
+  FManager->SetStatusBar(FStatusBar);
+  new TYBCSkinCloseToHideButton(FManager, QStringLiteral("CloseButton"));
+  FCaptionLabel = new QLabel(QStringLiteral("伏案宝"), this);
+  FCaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+  QFont font(QStringLiteral("宋体"));
+  font.setPixelSize(15);
+  font.setBold(true);
+  FCaptionLabel->setFont(font);
+  QPalette colours = FCaptionLabel->palette();
+  colours.setColor(QPalette::WindowText, QColor(0x5C, 0x40, 0x00));
+  FCaptionLabel->setPalette(colours);
+  FManager->ApplyGeometry(FCaptionLabel, QStringLiteral("Caption"), true);
+  FLink = new TYBCSkinHyperlinkLabel(FManager, QStringLiteral("Link"), QColor(199, 118, 29), QColor(182, 161, 97),
+                                     QString(), QStringLiteral("澄石工作室"));
+  FLink->OnClick = [this](TYBCSkinLabel*) { OpenHomePage(); };
+  FManager->SetLink(FLink);
+  FShowAtStart = !FModel->TestDone();
+  ShowPage(FShowAtStart ? office::kInitPage : office::kMainPage);
+  FManager->SetShownHeight(FManager->LayoutHeight() > 0 ? FManager->LayoutHeight() : height());
+  FManager->EnableLayered();
+}
+
+void TYBCOfficeMainForm::ShowPage(int index) {
+  QPointer<TYBCOfficeLayeredMirror> old = FPage;
+  {
+    TYBCSkinUpdate update(FManager);
+    FPage = nullptr;
+    if (old != nullptr) {
+      // The old page renders no more and leaves the composition at once.
+      if (old->MirrorForm() != nullptr) {
+        old->MirrorForm()->SetFrozen(true);
+        old->MirrorForm()->hide();
+      }
+      old->hide();
+    }
+    FPage = office::CreatePageMirror(index, FManager, 255);
+    // A page that changes its size later (the report with its chart) has the window follow.
+    if (FPage != nullptr) FPage->OnResized = [this] { UpdateLayout(); };
+    UpdateLayout();
+  }
+  // Freed once the event that led here is over: it may come from the old page itself.
+  if (old != nullptr) old->deleteLater();
+}
+
+void TYBCOfficeMainForm::UpdateLayout() {
+  if (FPage == nullptr) return;
+  const int newHeight = FPage->y() + FPage->height() + FStatusBar->height();
+  FManager->SetLayoutHeight(newHeight);
+  if (!isVisible()) resize(width(), newHeight);
+  if (const QScreen* where = screen()) {
+    const QRect area = where->availableGeometry();
+    if (y() + newHeight > area.bottom() + 1) move(x(), area.bottom() + 1 - newHeight);
+  }
+  if (FPage->MirrorForm() != nullptr) FCaptionLabel->setText(FPage->MirrorForm()->windowTitle());
+  FManager->ApplyGeometry(FLink, QStringLiteral("Link"), false, QSize(width(), newHeight));
+  if (isVisible() && FPage->MirrorForm() != nullptr) {
+    QEvent refresh(ybc::kRefreshMirrorEvent);
+    QCoreApplication::sendEvent(FPage->MirrorForm(), &refresh);
+  }
+}
+
+void TYBCOfficeMainForm::ReturnToMainPage() {
+  hide();
+  ShowPage(office::kMainPage);
+  FManager->Changed(nullptr);
+}
+
+void TYBCOfficeMainForm::StartRest(bool immediate) {
+  FModel->StartRest(immediate);
+  if (immediate) RestScheduleChanged(false);
+}
+
+void TYBCOfficeMainForm::PostponeRest(uint16_t seconds) {
+  if (FModel->Postpone(seconds)) RestScheduleChanged(true);
+}
+
+double TYBCOfficeMainForm::NextRestTime() const { return FModel->NextRestTime(); }
+
+uint32_t TYBCOfficeMainForm::WorkSeconds() const { return FModel->WorkSeconds(); }
+
+bool TYBCOfficeMainForm::QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) {
+  return FModel->QueryStatistics(where, data);
+}
+
+bool TYBCOfficeMainForm::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) {
+  return FModel->QueryDailyStatistics(firstDay, lastDay, rows);
+}
+
+double TYBCOfficeMainForm::Now() const { return FModel->Now(); }
+
+void TYBCOfficeMainForm::AddExercise() { FModel->AddExercise(); }
+
+void TYBCOfficeMainForm::ApplyTestPlan() {
+  FModel->SetPlan(office::PlanFromTestOutcome(office::TestOutcome()));
+  FModel->SaveProfile(true);
+}
+
+bool TYBCOfficeMainForm::ConfirmRestNow() { return office::ConfirmRestNow(); }
+
+bool TYBCOfficeMainForm::InputCountsAvailable() const {
+  // Probing the session can take a moment under Wayland: once per run.
+  if (!FInputCountsAvailable) {
+    FInputCountsAvailable = !FContext.InputCountsAvailable || FContext.InputCountsAvailable();
+  }
+  return *FInputCountsAvailable;
+}
+
+void TYBCOfficeMainForm::RestScheduleChanged(bool showBalloon) {
+  if (FModel == nullptr) return;
+  if (FPage != nullptr) {
+    if (auto* mainPage = dynamic_cast<TYBCOfficeMirrorMainForm*>(FPage->MirrorForm())) {
+      mainPage->RefreshNextRestTime();
+      showBalloon = showBalloon && !isVisible();
+    }
+  }
+  if (showBalloon) {
+    ShowBalloon(kReminderTitle, QStringLiteral("下一休息时刻已顺延到 ") + HourMinute(FModel->NextRestTime()), QString(),
+                1);
+  }
+  UpdateTrayHint();
+}
+
+void TYBCOfficeMainForm::UpdateTrayHint() {
+  if (FModel == nullptr) return;
+  QString hint = QStringLiteral("伏案宝");
+  if (FBrightnessAvailable) {
+    const QAction* mode = FDarkroom->isChecked() ? FDarkroom : FStandard->isChecked() ? FStandard : FOutdoor;
+    hint += QStringLiteral(" - ") + mode->text();
+  }
+  if (FModel->RestWaitsForCall()) {
+    hint += QStringLiteral("\n通话中，休息已推迟");
+  } else {
+    const QTime due = office::LocalDateTimeOf(FModel->NextRestTime()).time();
+    hint += QStringLiteral("\n下一休息时刻 ") + office::ShortTimeText(due, QLocale());
+  }
+  TrayIcon()->setToolTip(hint);
+}
+
+void TYBCOfficeMainForm::TaskBarNotification(uintptr_t what, intptr_t state) {
+  if (what == 2) FModel->SetFullScreen(state != 0);
+}
+
+void TYBCOfficeMainForm::TrayMenuPopup() {
+  TYBCSkinMainForm::TrayMenuPopup();
+  FRestDelay->setEnabled(FModel->CanPostpone());
+  FTest->setVisible(FModel->CanTest());
+  FSetting->setChecked(FModel->DeferOnFullScreen());
+  FCallSetting->setChecked(FModel->DeferOnCall());
+  FAutoRun->setChecked(FModel->GetAutoRun());
+  for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) mode->setEnabled(FBrightnessAvailable);
+}
+
+// The menu grabs the pointer and keyboard itself; making the main window active first (as a
+// task bar menu needs) would close it again on X11, where an activation closes open popups.
+void TYBCOfficeMainForm::TrayIconClick() { TrayMenu()->popup(QCursor::pos()); }
+
+void TYBCOfficeMainForm::TrayIconDoubleClick() {
+  TrayMenu()->hide();
+  mnuTrayRestoreClick();
+}
+
+void TYBCOfficeMainForm::mnuTrayRestNowClick() {
+  if (ConfirmRestNow()) StartRest(true);
+}
+
+void TYBCOfficeMainForm::mnuTrayRestDelayClick() { PostponeRest(uint16_t(FModel->RestInterval() * 60)); }
+
+void TYBCOfficeMainForm::mnuTrayTestClick() {
+  ShowMainWindow();
+  ShowPage(office::kInitPage);
+}
+
+void TYBCOfficeMainForm::mnuTrayReportClick() {
+  ShowMainWindow();
+  ShowPage(office::kReportPage);
+}
+
+void TYBCOfficeMainForm::mnuTrayMonitorSettingClick() {
+  mnuTrayMonitorStandardClick();
+  const uintptr_t monitor = office::ShowMonitorCalibration();
+  if (!FBrightnessAvailable) return;
+  uint32_t minimum = 0, current = 0, maximum = 0;
+  if (YBCGetMonitorBrightness(monitor, &minimum, &current, &maximum) != 0) FSavedBrightness = current;
+}
+
+void TYBCOfficeMainForm::mnuTrayMonitorDarkroomClick() {
+  if (!FBrightnessAvailable) return;
+  FDarkroom->setChecked(true);
+  SetBrightness(FSavedBrightness * 4 / 5);
+  UpdateTrayHint();
+}
+
+void TYBCOfficeMainForm::mnuTrayMonitorStandardClick() {
+  if (!FBrightnessAvailable) return;
+  FStandard->setChecked(true);
+  SetBrightness(FSavedBrightness);
+  UpdateTrayHint();
+}
+
+void TYBCOfficeMainForm::mnuTrayMonitorOutdoorClick() {
+  if (!FBrightnessAvailable) return;
+  FOutdoor->setChecked(true);
+  SetBrightness(FSavedBrightness * 6 / 5);
+  UpdateTrayHint();
+}
+
+void TYBCOfficeMainForm::mnuTraySettingClick() { FModel->SetDeferOnFullScreen(!FModel->DeferOnFullScreen()); }
+
+void TYBCOfficeMainForm::mnuTrayCallSettingClick() { FModel->SetDeferOnCall(!FModel->DeferOnCall()); }
+
+void TYBCOfficeMainForm::mnuTrayAutoRunClick() { FModel->SetAutoRun(!FModel->GetAutoRun()); }
+
+void TYBCOfficeMainForm::mnuTrayOnlineHelpClick() { OpenSitePage(QStringLiteral("/help")); }
+
+void TYBCOfficeMainForm::mnuTrayFeedbackClick() { OpenSitePage(QStringLiteral("/feedback")); }
+
+void TYBCOfficeMainForm::mnuTrayRestoreClick() {
+  const QWidget* page = FPage != nullptr ? FPage->MirrorForm() : nullptr;
+  if (dynamic_cast<const TYBCOfficeMirrorMainForm*>(page) == nullptr &&
+      dynamic_cast<const TYBCOfficeMirrorInitForm*>(page) == nullptr) {
+    ShowPage(office::kMainPage);
+  }
+  FManager->Changed(nullptr);
+  ShowMainWindow();
+}
+
+void TYBCOfficeMainForm::OpenHomePage() {
+  if (Services().OpenUrl) Services().OpenUrl(FContext.HomePage);
+}
+
+void TYBCOfficeMainForm::OpenSitePage(const QString& path) {
+  if (Services().OpenUrl) Services().OpenUrl(FContext.HomePage + path);
+}
+
+uintptr_t TYBCOfficeMainForm::MonitorOfWindow() const {
+  const qsizetype index = QGuiApplication::screens().indexOf(screen());
+  return index < 0 ? 0 : uintptr_t(index);
+}
+
+void TYBCOfficeMainForm::SetBrightness(uint32_t value) { YBCSetMonitorBrightness(MonitorOfWindow(), value); }
+
+void TYBCOfficeMainForm::InitBrightness() {
+  const uintptr_t monitor = MonitorOfWindow();
+  TYBCMonitorCaps caps{};
+  FBrightnessAvailable = YBCGetMonitorCapabilities(monitor, &caps) != 0 && caps.BrightnessSettable != 0;
+  if (!FBrightnessAvailable) return;
+  if (caps.Supported != 0) {
+    QImage picture;
+    if (TYBCSkinManager::LoadSkinPicture(&picture, QStringLiteral("MenuMonitor"))) {
+      FMonitor->setIcon(QIcon(QPixmap::fromImage(picture)));
+    }
+  }
+  uint32_t minimum = 0, current = 0, maximum = 0;
+  YBCGetMonitorBrightness(monitor, &minimum, &current, &maximum);
+  FSavedBrightness = current;
+  if (FStandard->isChecked()) {
+    mnuTrayMonitorStandardClick();
+  } else if (FDarkroom->isChecked()) {
+    mnuTrayMonitorDarkroomClick();
+  } else {
+    mnuTrayMonitorOutdoorClick();
+  }
+}
+
+void TYBCOfficeMainForm::ShowExerciseBalloonWhenMissing() {
+  if (office::FindExerciseMedia(FContext.ProgramFolder).Any()) return;
+  ShowBalloon(
+      kReminderTitle,
+      QStringLiteral("常做保健操有利于防治电脑职业病。\n您还没有安装保健操，点击本气泡访问伏案宝保健操下载主页。"),
+      FContext.HomePage + QStringLiteral("/exercise"), 1);
+}
+
+YBCHandle TYBCOfficeMainForm::CreateRemindPopup() { return office::CreateRemindPopup(); }
+
+void TYBCOfficeMainForm::ShowRemindPopupSliding(YBCHandle popup) { office::ShowRemindPopupSliding(popup); }
+
+bool TYBCOfficeMainForm::WindowExists(YBCHandle window) const { return office::RemindPopupExists(window); }
+
+int32_t TYBCOfficeMainForm::ShowRestScreen(uint16_t seconds) { return office::ShowRestScreen(seconds); }
+
+bool TYBCOfficeMainForm::ModalWindowUp() const { return QApplication::activeModalWidget() != nullptr; }

@@ -1,0 +1,169 @@
+// The tray controller (frmYBCOfficeMain): the program's main window. It owns the activity and
+// rest model, shows one page at a time with an animated change of height, keeps the tray
+// icon's hint and menu, switches monitor brightness modes, and is the one object through
+// which pages and rest windows reach the model.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "office_controller.h"
+#include "office_db.h"
+#include "office_mirrors.h"
+#include "office_windows.h"
+#include "session_watch.h"
+#include "skin/skin_main_form.h"
+
+class QLabel;
+class TYBCOfficeMainFormSkinManager;
+class TYBCSkinHyperlinkLabel;
+class TYBCSkinImage;
+
+// What the tray controller is made with.
+struct TYBCOfficeMainFormContext {
+  TYBCMainFormServices Services;
+  // Makes the activity and rest model on the windows the controller provides.
+  std::function<std::unique_ptr<TYBCOfficeDB>(office::IOfficeWindows& windows)> MakeModel;
+  // The maker's site; the help, feedback and exercise pages lie below it.
+  QString HomePage;
+  // The folder of the program file, with a trailing "/"; the exercise media lie below it.
+  QString ProgramFolder;
+  // Records the program folder in the user's settings.
+  std::function<void(const QString& folder)> WriteInstallFolder;
+  // The full-screen watch; none on a desktop without one.
+  std::function<std::unique_ptr<platform::Watch>(std::function<void(bool)>)> WatchFullScreen;
+  // The system clock watch.
+  std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchClockSet;
+  // Whether the session's input source counts keys and clicks; asked once.
+  std::function<bool()> InputCountsAvailable;
+};
+
+class TYBCOfficeMainForm final : public TYBCSkinMainForm,
+                                 public office::IOfficeController,
+                                 private office::IOfficeWindows {
+ public:
+  // Throws when the model cannot be made; nothing of the window is usable then.
+  explicit TYBCOfficeMainForm(TYBCOfficeMainFormContext context);
+  ~TYBCOfficeMainForm() override;
+
+  // Whether the window shows at start (the welcome page) or the program starts in the
+  // notification area only.
+  bool ShowAtStart() const { return FShowAtStart; }
+
+  // Reached by pages and rest windows.
+  void StartRest(bool immediate) override;
+  void PostponeRest(uint16_t seconds) override;
+  double NextRestTime() const override;
+  uint32_t WorkSeconds() const override;
+  bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) override;
+  bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) override;
+  double Now() const override;
+  void AddExercise() override;
+  void ApplyTestPlan() override;
+  void ShowPage(int index) override;
+  void ReturnToMainPage() override;
+  bool ConfirmRestNow() override;
+  bool InputCountsAvailable() const override;
+
+  void RestScheduleChanged(bool showBalloon) override;
+  void UpdateTrayHint();
+  void UpdateLayout();
+  // The full-screen notification of the task bar: first parameter 2 is a full-screen program
+  // opening (second parameter nonzero) or closing.
+  void TaskBarNotification(uintptr_t what, intptr_t state);
+
+  TYBCOfficeDB& Model() const { return *FModel; }
+  TYBCOfficeLayeredMirror* Page() const { return FPage; }
+  TYBCOfficeMainFormSkinManager* MainSkinManager() const { return FManager; }
+  QLabel* CaptionLabel() const { return FCaptionLabel; }
+  bool BrightnessAvailable() const { return FBrightnessAvailable; }
+  uint32_t SavedBrightness() const { return FSavedBrightness; }
+
+  void TrayMenuPopup() override;
+
+  // The menu items, by their names.
+  QAction* mnuTrayRestNow() const { return FRestNow; }
+  QAction* mnuTrayRestDelay() const { return FRestDelay; }
+  QAction* mnuTrayTest() const { return FTest; }
+  QAction* mnuTrayReport() const { return FReport; }
+  QAction* mnuTrayMonitor() const { return FMonitor; }
+  QAction* mnuTrayMonitorSetting() const { return FMonitorSetting; }
+  QAction* mnuTrayMonitorDarkroom() const { return FDarkroom; }
+  QAction* mnuTrayMonitorStandard() const { return FStandard; }
+  QAction* mnuTrayMonitorOutdoor() const { return FOutdoor; }
+  QAction* mnuTraySetting() const { return FSetting; }
+  QAction* mnuTrayCallSetting() const { return FCallSetting; }
+  QAction* mnuTrayAutoRun() const { return FAutoRun; }
+  QAction* mnuTrayOnlineHelp() const { return FOnlineHelp; }
+  QAction* mnuTrayFeedback() const { return FFeedback; }
+
+  // Menu handlers.
+  void mnuTrayRestNowClick();
+  void mnuTrayRestDelayClick();
+  void mnuTrayTestClick();
+  void mnuTrayReportClick();
+  void mnuTrayMonitorSettingClick();
+  void mnuTrayMonitorDarkroomClick();
+  void mnuTrayMonitorStandardClick();
+  void mnuTrayMonitorOutdoorClick();
+  void mnuTraySettingClick();
+  void mnuTrayCallSettingClick();
+  void mnuTrayAutoRunClick();
+  void mnuTrayOnlineHelpClick();
+  void mnuTrayFeedbackClick();
+  void mnuTrayRestoreClick() override;
+
+ protected:
+  void TrayIconClick() override;
+  void TrayIconDoubleClick() override;
+
+ private:
+  // The model's windows.
+  YBCHandle CreateRemindPopup() override;
+  void ShowRemindPopupSliding(YBCHandle popup) override;
+  bool WindowExists(YBCHandle window) const override;
+  int32_t ShowRestScreen(uint16_t seconds) override;
+  bool ModalWindowUp() const override;
+
+  void BuildTrayMenu();
+  void BuildElements();
+  void InitBrightness();
+  void SetBrightness(uint32_t value);
+  uintptr_t MonitorOfWindow() const;
+  void ShowExerciseBalloonWhenMissing();
+  void OpenHomePage();
+  void OpenSitePage(const QString& path);
+
+  TYBCOfficeMainFormContext FContext;
+  std::unique_ptr<TYBCOfficeDB> FModel;
+  TYBCOfficeMainFormSkinManager* FManager = nullptr;
+  TYBCSkinImage* FBackground = nullptr;
+  TYBCSkinImage* FStatusBar = nullptr;
+  TYBCSkinHyperlinkLabel* FLink = nullptr;
+  QLabel* FCaptionLabel = nullptr;
+  QPointer<TYBCOfficeLayeredMirror> FPage;
+  uint32_t FSavedBrightness = 0;
+  bool FBrightnessAvailable = false;
+  bool FShowAtStart = false;
+  mutable std::optional<bool> FInputCountsAvailable;
+  std::unique_ptr<platform::Watch> FFullScreenWatch;
+  std::unique_ptr<platform::Watch> FClockWatch;
+  std::unique_ptr<office::TOfficeControllerRegistration> FRegistration;
+
+  QAction* FRestNow = nullptr;
+  QAction* FRestDelay = nullptr;
+  QAction* FTest = nullptr;
+  QAction* FReport = nullptr;
+  QAction* FMonitor = nullptr;
+  QAction* FMonitorSetting = nullptr;
+  QAction* FDarkroom = nullptr;
+  QAction* FStandard = nullptr;
+  QAction* FOutdoor = nullptr;
+  QAction* FSetting = nullptr;
+  QAction* FCallSetting = nullptr;
+  QAction* FAutoRun = nullptr;
+  QAction* FOnlineHelp = nullptr;
+  QAction* FFeedback = nullptr;
+};

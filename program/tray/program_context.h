@@ -1,0 +1,12 @@
+// The tray controller's context in the running program: the framework's services, the
+// desktop's watches, the program's own folder and the maker's site from the settings.
+#pragma once
+
+#include "framework_binding.h"
+#include "main_form.h"
+
+TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework);
+
+// The maker's site: master setting "主页" of section "伏案宝", stored with the build's
+// default on first read.
+QString MakerHomePage(IYBCConfig* config);

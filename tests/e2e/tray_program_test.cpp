@@ -1,0 +1,401 @@
+// The tray program as a user meets it: started on a desktop with a tray, clicked with the
+// mouse and the keyboard, ended by "--quit" and by signals.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "child_process.h"
+#include "core_application.h"
+#include "test_desktop.h"
+
+#include <X11/Xlib.h>
+
+namespace ybc::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Where the skin places things, as the user sees them inside the main window.
+constexpr QPoint kMirror(5, 44);
+const QRect kTimeLabel = QRect(182, 54, 190, 58).translated(kMirror);
+const QPoint kRunButton = QPoint(71 + 55, 196 + 17) + kMirror;
+constexpr QPoint kCaption(150, 22);
+constexpr int kCloseButtonRight = 36 - 10;  // from the right edge
+constexpr int kCloseButtonTop = 12 + 10;
+
+std::string DocumentsFolder() { return QDir::homePath().toStdString() + "/Documents/"; }
+std::string AppDatabase() { return DocumentsFolder() + "澄石工作室/伏案宝/Data/AppData.db"; }
+
+// The total computer time the program has written to its statistics, in milliseconds.
+int64_t WrittenComputerTime() {
+  sqlite3* db = nullptr;
+  int64_t total = -1;
+  if (sqlite3_open_v2(AppDatabase().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "select total(ComputerTime) from Statistics", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      total = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return total;
+}
+
+// Records the sizes a window takes, from the X server's own notices.
+class SizeRecorder {
+ public:
+  SizeRecorder(const std::string& display, uintptr_t window) : FDisplay(XOpenDisplay(display.c_str())) {
+    if (FDisplay != nullptr) XSelectInput(FDisplay, Window(window), StructureNotifyMask);
+    if (FDisplay != nullptr) XSync(FDisplay, False);
+  }
+  ~SizeRecorder() {
+    if (FDisplay != nullptr) XCloseDisplay(FDisplay);
+  }
+  SizeRecorder(const SizeRecorder&) = delete;
+  SizeRecorder& operator=(const SizeRecorder&) = delete;
+
+  // Heights taken since the last call, each change once.
+  std::vector<int> Heights() {
+    std::vector<int> heights;
+    if (FDisplay == nullptr) return heights;
+    XSync(FDisplay, False);
+    while (XPending(FDisplay) > 0) {
+      XEvent event;
+      XNextEvent(FDisplay, &event);
+      if (event.type != ConfigureNotify || event.xconfigure.send_event) continue;
+      if (heights.empty() || heights.back() != event.xconfigure.height) heights.push_back(event.xconfigure.height);
+    }
+    return heights;
+  }
+
+ private:
+  ::Display* FDisplay;
+};
+
+class TrayProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestDesktopOptions options;
+    options.Compositor = true;
+    std::string error;
+    Desktop = TestDesktop::Start(options, &error);
+    ASSERT_NE(Desktop, nullptr) << error;
+    // The program's documents: a fresh start for every test.
+    QDir(QString::fromStdString(DocumentsFolder())).removeRecursively();
+    QDir().mkpath(QString::fromStdString(DocumentsFolder()));
+  }
+  void TearDown() override {
+    Program.reset();
+    Desktop.reset();
+  }
+
+  std::optional<ChildProcess> Run(const std::vector<std::string>& arguments = {},
+                                  const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> args{YBC_PROGRAM_FILE};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env = Desktop->Environment();
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    return ChildProcess::Start(args, env);
+  }
+  // Starts the program and waits for its tray icon.
+  void Start(const std::vector<std::string>& extraEnv = {}) {
+    Program = Run({}, extraEnv);
+    ASSERT_TRUE(Program) << "YBOffice did not start";
+    Icon = Desktop->FindTrayIcon(Program->Pid(), 15s);
+    ASSERT_TRUE(Icon) << "the tray icon did not dock";
+  }
+  // The health test was taken: the plan exists and the program starts in the tray only. The
+  // setting lies in the application database's configuration table, written before the start.
+  static void PlanExists() {
+    const std::string folder = DocumentsFolder() + "澄石工作室/伏案宝/Data";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(AppDatabase().c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "create table if not exists YBC_CONFIG (Ident varchar(200) not null,Value varchar(200) null,"
+        "primary key (Ident));"
+        "insert or replace into YBC_CONFIG (Ident, Value) values ('健康测试.伏案宝', '46000');";
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  WindowMatch MainWindowMatch() const {
+    WindowMatch match;
+    match.Name = QStringLiteral("伏案宝");
+    match.Pid = Program->Pid();
+    match.TopLevel = true;
+    match.OverrideRedirect = false;  // the menus carry the same name
+    return match;
+  }
+  std::optional<uintptr_t> MainWindow(std::chrono::milliseconds limit = 5s) const {
+    return Desktop->FindWindow(MainWindowMatch(), limit);
+  }
+  // Opens the main window from the tray menu and waits until the window manager has made it
+  // the active window: an activation closes any menu opened before it.
+  std::optional<uintptr_t> OpenMainWindow() const {
+    TrayMenu({"Down", "Return"});  // "打开主界面(&R)"
+    const auto window = MainWindow();
+    Pause(800ms);
+    return window;
+  }
+  bool MainWindowShown() const { return !Desktop->FindWindows(MainWindowMatch()).empty(); }
+  // The balloon, once it shows up within the limit.
+  std::optional<uintptr_t> Balloon(std::chrono::milliseconds limit) const {
+    WindowMatch match;
+    match.Pid = Program->Pid();
+    match.Type = QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP");
+    return Desktop->FindWindow(match, limit);
+  }
+  // An open menu: it takes the program's name, bypasses the window manager and is no balloon.
+  std::optional<uintptr_t> Menu(std::chrono::milliseconds limit) const {
+    WindowMatch match;
+    match.Name = QStringLiteral("伏案宝");
+    match.Pid = Program->Pid();
+    match.OverrideRedirect = true;
+    return Desktop->FindWindow(match, limit);
+  }
+  void Click(QPoint at) const {
+    Desktop->Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+  }
+  // Opens the tray menu with a click on the icon and picks the item reached by these keys.
+  void TrayMenu(const std::vector<std::string>& keys) const {
+    const QRect icon = *Desktop->WindowGeometry(*Icon);
+    Click(icon.center());
+    if (!Menu(5s)) {
+      FAIL() << "the tray menu did not open; seen: " << SaveScreenshot(Desktop->Screenshot(), "tray_menu_missing");
+    }
+    std::vector<std::string> args{"key", "--delay", "60"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    Desktop->Xdotool(args);
+  }
+  // What the user sees of a window.
+  QImage Seen(uintptr_t window) const { return Desktop->Screenshot().copy(*Desktop->WindowGeometry(window)); }
+  // The same once the compositor has drawn it: two looks in a row agree and it is not the bare
+  // desktop.
+  QImage Settled(uintptr_t window) const {
+    QImage last = Seen(window);
+    PumpUntil(
+        [&] {
+          QImage now = Seen(window);
+          const bool settled = now == last && now.pixel(now.width() / 2, now.height() / 2) != now.pixel(0, 0);
+          last = std::move(now);
+          return settled;
+        },
+        5s);
+    return last;
+  }
+  static void Pause(std::chrono::milliseconds span) { PumpFor(span); }
+
+  std::unique_ptr<TestDesktop> Desktop;
+  std::optional<ChildProcess> Program;
+  std::optional<uintptr_t> Icon;
+};
+
+// The image against the committed reference, the parts that change from run to run painted
+// over in both. YBC_UPDATE_REFERENCES=1 writes the reference instead.
+void ExpectLooksLikeReference(QImage seen, const QString& name, const std::vector<QRect>& changing) {
+  const QString file = QStringLiteral(YBC_REFERENCE_DIR "/") + name + QStringLiteral(".png");
+  SaveScreenshot(seen, name.toStdString());
+  if (qEnvironmentVariableIntValue("YBC_UPDATE_REFERENCES") == 1) {
+    ASSERT_TRUE(seen.save(file));
+    return;
+  }
+  QImage reference(file);
+  ASSERT_FALSE(reference.isNull()) << "no reference " << file.toStdString();
+  for (QImage* image : {&seen, &reference}) {
+    *image = image->convertToFormat(QImage::Format_RGB32);
+    QPainter painter(image);
+    for (const QRect& rect : changing) painter.fillRect(rect, Qt::magenta);
+  }
+  const ImageDifference difference = CompareImages(seen, reference, 16);
+  EXPECT_TRUE(difference.Within(0.005)) << name.toStdString() << ": " << difference.DifferingShare * 100
+                                        << "% of the pixels differ, by up to " << difference.LargestChannelDifference;
+}
+
+TEST_F(TrayProgramTest, FirstStartShowsTheWelcomePageAndAStartWithAPlanOnlyTheTrayIcon) {
+  Start();
+  const auto window = MainWindow();
+  ASSERT_TRUE(window) << "the welcome page did not show";
+  ExpectLooksLikeReference(Settled(*window), QStringLiteral("welcome_window"), {});
+  auto quit = Run({"--quit"});
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(quit->Wait(10s), 0);
+  EXPECT_EQ(Program->Wait(10s), 0);
+
+  PlanExists();
+  Start();
+  Pause(1500ms);
+  EXPECT_FALSE(MainWindowShown()) << "with a plan the program starts in the tray only";
+}
+
+TEST_F(TrayProgramTest, ASecondStartBringsTheFirstForwardAndEnds) {
+  Start();
+  const auto window = MainWindow();
+  ASSERT_TRUE(window);
+  const QRect where = *Desktop->WindowGeometry(*window);
+  Click(QPoint(where.right() - kCloseButtonRight, where.top() + kCloseButtonTop));
+  ASSERT_TRUE(ybc::test::PumpUntil([&] { return !MainWindowShown(); }, 5s)) << "the close button hides the window";
+
+  auto second = Run();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Wait(15s), 0);
+  EXPECT_TRUE(MainWindow()) << "the running program's window is back";
+  EXPECT_EQ(Program->Wait(0ms), std::nullopt) << "the first program goes on";
+}
+
+TEST_F(TrayProgramTest, QuitAndSignalsEndTheProgramWithTheLastStatisticsWritten) {
+  for (const char* how : {"--quit", "SIGTERM", "SIGINT", "SIGHUP"}) {
+    SCOPED_TRACE(how);
+    const int64_t before = std::max<int64_t>(WrittenComputerTime(), 0);
+    Start();
+    Pause(1200ms);
+    if (std::string(how) == "--quit") {
+      auto quit = Run({"--quit"});
+      ASSERT_TRUE(quit);
+      EXPECT_EQ(quit->Wait(10s), 0);
+    } else {
+      Program->Signal(std::string(how) == "SIGTERM" ? SIGTERM : std::string(how) == "SIGINT" ? SIGINT : SIGHUP);
+    }
+    EXPECT_EQ(Program->Wait(10s), 0) << "a clean end";
+    // Less than ten seconds ran: only the flush at the end can have written them.
+    EXPECT_GE(WrittenComputerTime() - before, 1000);
+  }
+}
+
+TEST_F(TrayProgramTest, PostponingFromTheTrayMenuDisablesItAndShowsTheBalloonOnlyWhenHidden) {
+  PlanExists();
+  Start();
+  // Window hidden: "打开主界面(&R)" is enabled and first, "推迟休息" third.
+  TrayMenu({"Down", "Down", "Down", "Return"});
+  const auto balloon = Balloon(5s);
+  ASSERT_TRUE(balloon) << "the postponement balloon did not show";
+  SaveScreenshot(Desktop->Screenshot(), "postponement_balloon");
+
+  // The schedule now lies ahead: "推迟休息" is disabled and the keys skip it, reaching
+  // "健康测试", which opens the window on the welcome page.
+  TrayMenu({"Down", "Down", "Down", "Return"});
+  EXPECT_TRUE(MainWindow()) << "the third enabled item was the health test";
+}
+
+TEST_F(TrayProgramTest, PostponingWhileTheMainPageShowsNeedsNoBalloon) {
+  PlanExists();
+  Start();
+  const auto window = OpenMainWindow();
+  ASSERT_TRUE(window);
+  const QImage before = Settled(*window).copy(kTimeLabel);
+  // Window shown: "打开主界面(&R)" is disabled, "推迟休息" is the second enabled item.
+  TrayMenu({"Down", "Down", "Return"});
+  EXPECT_FALSE(Balloon(1500ms)) << "no balloon while the main page is in sight";
+  EXPECT_TRUE(PumpUntil([&] { return Seen(*window).copy(kTimeLabel) != before; }, 3s)) << "the page shows the new time";
+}
+
+TEST_F(TrayProgramTest, BrightnessModesThroughTheMonitorLibraryAndTheSavedValueAtExit) {
+  const QString file = QDir::home().filePath(QStringLiteral("monitor.txt"));
+  QFile monitor(file);
+  ASSERT_TRUE(monitor.open(QIODevice::WriteOnly));
+  monitor.write("supported=1\nsettable=1\nminimum=0\nmaximum=100\nbrightness=50\n");
+  monitor.close();
+  const auto brightness = [&] {
+    QFile read(file);
+    read.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : read.readAll().split('\n')) {
+      if (line.startsWith("brightness=")) return line.mid(11).toInt();
+    }
+    return -1;
+  };
+  PlanExists();
+  Start({"YBC_MONITOR_FILE=" + file.toStdString()});
+  // 显示器优化 is the sixth enabled item; in its menu 暗房模式 follows 显示器调整.
+  const std::vector<std::string> toModes{"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down"};
+  auto keys = toModes;
+  keys.push_back("Return");
+  TrayMenu(keys);
+  EXPECT_TRUE(PumpUntil([&] { return brightness() == 40; }, 5s)) << "darkroom: " << brightness();
+  keys = toModes;
+  keys.insert(keys.end(), {"Down", "Down", "Return"});
+  TrayMenu(keys);
+  EXPECT_TRUE(PumpUntil([&] { return brightness() == 60; }, 5s)) << "outdoor: " << brightness();
+  auto quit = Run({"--quit"});
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(quit->Wait(10s), 0);
+  EXPECT_EQ(Program->Wait(10s), 0);
+  EXPECT_EQ(brightness(), 50) << "the saved brightness comes back at exit";
+}
+
+TEST_F(TrayProgramTest, APageSwitchAnimatesTheHeightInEighthsToTheExactNewHeight) {
+  PlanExists();
+  Start();
+  const auto window = OpenMainWindow();
+  ASSERT_TRUE(window);
+  const int from = Desktop->WindowGeometry(*window)->height();
+  SizeRecorder recorder(Desktop->Display(), *window);
+  TrayMenu({"Down", "Down", "Down", "Return"});  // "健康测试": the welcome page
+  std::vector<int> heights;
+  PumpUntil(
+      [&] {
+        for (int height : recorder.Heights()) heights.push_back(height);
+        return !heights.empty() && heights.back() == Desktop->WindowGeometry(*window)->height() &&
+               heights.back() != from;
+      },
+      5s);
+  ASSERT_GE(heights.size(), 2u) << "from " << from << " to " << Desktop->WindowGeometry(*window)->height()
+                                << "; seen: " << SaveScreenshot(Desktop->Screenshot(), "page_switch");
+  const int to = heights.back();
+  const int step = (to - from) / 8;
+  ASSERT_NE(step, 0);
+  for (size_t i = 0; i + 1 < heights.size(); ++i) EXPECT_EQ(heights[i], from + int(i + 1) * step) << "frame " << i;
+}
+
+TEST_F(TrayProgramTest, DraggingTheBackdropMovesTheWindowAndPressingAButtonDoesNot) {
+  Start();
+  const auto window = MainWindow();
+  ASSERT_TRUE(window);
+  const QRect before = *Desktop->WindowGeometry(*window);
+  const auto drag = [&](QPoint from) {
+    Desktop->Xdotool({"mousemove", std::to_string(from.x()), std::to_string(from.y()), "mousedown", "1"});
+    for (int i = 0; i < 8; ++i) Desktop->Xdotool({"mousemove_relative", "--", "10", "6"});
+    Desktop->Xdotool({"mouseup", "1"});
+    Pause(500ms);
+  };
+  drag(before.topLeft() + kRunButton);
+  EXPECT_EQ(Desktop->WindowGeometry(*window)->topLeft(), before.topLeft()) << "a button does not drag";
+  EXPECT_TRUE(MainWindowShown()) << "released away from the button, no click";
+
+  drag(before.topLeft() + kCaption);
+  const QRect after = *Desktop->WindowGeometry(*window);
+  EXPECT_NEAR(after.x() - before.x(), 80, 12);
+  EXPECT_NEAR(after.y() - before.y(), 48, 12);
+
+  // A right click on the backdrop opens the skinned system menu; Escape closes it.
+  const QPoint backdrop = after.topLeft() + kCaption;
+  Desktop->Xdotool({"mousemove", std::to_string(backdrop.x()), std::to_string(backdrop.y()), "click", "3"});
+  EXPECT_TRUE(Menu(5s)) << "the system menu did not open";
+  SaveScreenshot(Desktop->Screenshot(), "system_menu");
+}
+
+TEST_F(TrayProgramTest, TheMainWindowWithTheMainPageLooksAsDesigned) {
+  PlanExists();
+  Start();
+  const auto window = OpenMainWindow();
+  ASSERT_TRUE(window);
+  ExpectLooksLikeReference(Settled(*window), QStringLiteral("main_window"), {kTimeLabel});
+}
+
+}  // namespace
+}  // namespace ybc::test
+
+int main(int argc, char** argv) {
+  // The desktop's helpers pump Qt's loop; this process shows no window of its own.
+  QCoreApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,121 @@
+// Termination signals and clock sets reach the event loop; real signals, a real clock set.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core_application.h"
+#include "session_watch.h"
+#include "xvfb_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ybc::test::ChildProcess;
+using ybc::test::PumpFor;
+using ybc::test::PumpUntil;
+
+std::atomic<int> gEarlierHandlerCalls{0};
+void EarlierHandler(int) { ++gEarlierHandlerCalls; }
+
+// The disposition a signal has right now.
+void (*Disposition(int number))(int) {
+  struct sigaction current {};
+  sigaction(number, nullptr, &current);
+  return current.sa_handler;
+}
+
+class TerminationSignals : public ::testing::Test {
+ protected:
+  void SetUp() override { ybc::test::EnsureCoreApplication(); }
+};
+
+TEST_F(TerminationSignals, FromAnotherProcessReachTheCallbackAndTheProcessLives) {
+  std::vector<int> received;
+  const auto watch = platform::WatchTerminationSignals([&](int number) { received.push_back(number); });
+  const struct {
+    int Number;
+    const char* Name;
+  } cases[] = {{SIGTERM, "TERM"}, {SIGINT, "INT"}, {SIGHUP, "HUP"}};
+  for (const auto& c : cases) {
+    const size_t before = received.size();
+    auto sender = ChildProcess::Start({"kill", "-s", c.Name, std::to_string(getpid())});
+    ASSERT_TRUE(sender);
+    ASSERT_TRUE(PumpUntil([&] { return received.size() > before; })) << c.Name;
+    EXPECT_EQ(received.back(), c.Number) << c.Name;
+  }
+  EXPECT_EQ(received.size(), std::size(cases)) << "each signal once";
+}
+
+TEST_F(TerminationSignals, TheEarlierDispositionComesBackWhenTheWatchGoes) {
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) signal(number, &EarlierHandler);
+  gEarlierHandlerCalls = 0;
+  std::vector<int> received;
+  auto watch = platform::WatchTerminationSignals([&](int number) { received.push_back(number); });
+  raise(SIGHUP);
+  ASSERT_TRUE(PumpUntil([&] { return received.size() == 1; }));
+  EXPECT_EQ(gEarlierHandlerCalls, 0) << "the watch had the signal alone";
+
+  watch.reset();
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) EXPECT_EQ(Disposition(number), &EarlierHandler) << number;
+  raise(SIGTERM);
+  EXPECT_EQ(gEarlierHandlerCalls, 1);
+  PumpFor(50ms);
+  EXPECT_EQ(received.size(), 1u) << "nothing after the watch went";
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) signal(number, SIG_DFL);
+}
+
+TEST_F(TerminationSignals, OneWatchAtATime) {
+  auto first = platform::WatchTerminationSignals([](int) {});
+  EXPECT_THROW(platform::WatchTerminationSignals([](int) {}), std::logic_error);
+  first.reset();
+  int calls = 0;
+  const auto second = platform::WatchTerminationSignals([&](int) { ++calls; });
+  raise(SIGINT);
+  EXPECT_TRUE(PumpUntil([&] { return calls == 1; })) << "a later watch works";
+}
+
+TEST_F(TerminationSignals, AWatchEndedByItsCallbackHearsNoMore) {
+  std::vector<int> received;
+  std::unique_ptr<platform::Watch> watch;
+  watch = platform::WatchTerminationSignals([&](int number) {
+    received.push_back(number);
+    watch.reset();
+  });
+  // Both wait in the pipe before the loop reads them.
+  raise(SIGTERM);
+  raise(SIGHUP);
+  ASSERT_TRUE(PumpUntil([&] { return !watch; }));
+  PumpFor(50ms);
+  EXPECT_EQ(received, std::vector<int>{SIGTERM});
+  EXPECT_EQ(Disposition(SIGTERM), SIG_DFL);
+}
+
+TEST(ClockSet, EverySetOfTheClockIsReported) {
+  ybc::test::EnsureCoreApplication();
+  if (geteuid() != 0) GTEST_SKIP() << "setting the clock needs root (CAP_SYS_TIME); run as root to test this";
+  int sets = 0;
+  const auto watch = platform::WatchClockSet([&] { ++sets; });
+  PumpFor(100ms);
+  EXPECT_EQ(sets, 0) << "a running clock is not a set clock";
+  for (int round = 1; round <= 2; ++round) {
+    // Set to the time it is: any set counts, and nobody else's clock moves.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (clock_settime(CLOCK_REALTIME, &now) != 0) {
+      ASSERT_EQ(errno, EPERM);
+      GTEST_SKIP() << "this root may not set the clock (no CAP_SYS_TIME)";
+    }
+    EXPECT_TRUE(PumpUntil([&] { return sets == round; })) << "round " << round;
+  }
+  PumpFor(50ms);
+  EXPECT_EQ(sets, 2) << "once per set";
+}
+
+}  // namespace

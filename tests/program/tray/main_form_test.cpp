@@ -1,0 +1,318 @@
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "init_page.h"
+#include "main_form_skin_manager.h"
+#include "main_page.h"
+#include "office_mirrors.h"
+#include "skin/application.h"
+#include "tray_fixture.h"
+
+namespace office::test {
+namespace {
+
+QString TimeText(int hour, int minute) { return ShortTimeText(QTime(hour, minute), QLocale()); }
+
+TEST_F(TrayTest, FirstStartOpensOnTheWelcomePageAndRecordsTheProgramFolder) {
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_TRUE(form.ShowAtStart());
+  ASSERT_NE(form.Page(), nullptr);
+  EXPECT_NE(dynamic_cast<TYBCOfficeMirrorInitForm*>(form.Page()->MirrorForm()), nullptr);
+  EXPECT_EQ(form.CaptionLabel()->text(), QStringLiteral("伏案宝"));
+  EXPECT_EQ(InstallFolder, Folder.path());
+  // No exercise media beside the program: the balloon leads to their download page.
+  EXPECT_EQ(form.BalloonUrl(), QStringLiteral("https://www.chengshi.example/exercise"));
+}
+
+TEST_F(TrayTest, AfterTheTestTheProgramStartsHiddenOnTheMainPageShowingTheDueTime) {
+  TestTaken();
+  ASSERT_TRUE(QDir().mkpath(Folder.filePath(QStringLiteral("Exercise"))));
+  QFile eye(Folder.filePath(QStringLiteral("Exercise/Eye.mp3")));
+  ASSERT_TRUE(eye.open(QIODevice::WriteOnly));
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_FALSE(form.ShowAtStart());
+  auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
+  ASSERT_NE(page, nullptr);
+  // 09:00 with an hour of work before the rest: a clock time, not a countdown.
+  EXPECT_EQ(page->TimeLabel()->text(), TimeText(10, 0));
+  EXPECT_TRUE(form.BalloonUrl().isEmpty()) << "media found, no download balloon";
+}
+
+TEST_F(TrayTest, TrayMenuStatesFollowTheWindowAndTheModel) {
+  TYBCOfficeMainForm& form = Make();
+  form.hide();
+  form.TrayMenuPopup();
+  EXPECT_TRUE(form.mnuTrayRestore()->isEnabled());
+  EXPECT_EQ(form.TrayMenu()->defaultAction(), form.mnuTrayRestore());
+  EXPECT_TRUE(form.mnuTrayRestDelay()->isEnabled());
+  EXPECT_TRUE(form.mnuTraySetting()->isChecked());
+  EXPECT_FALSE(form.mnuTrayMonitorStandard()->isEnabled()) << "no monitor control here";
+
+  form.show();
+  form.mnuTrayRestDelayClick();
+  form.mnuTraySettingClick();
+  form.TrayMenuPopup();
+  EXPECT_FALSE(form.mnuTrayRestore()->isEnabled());
+  EXPECT_EQ(form.TrayMenu()->defaultAction(), form.mnuTrayExit());
+  EXPECT_FALSE(form.mnuTrayRestDelay()->isEnabled()) << "the schedule base lies ahead after a postponement";
+  EXPECT_FALSE(form.mnuTraySetting()->isChecked());
+  EXPECT_FALSE(form.Model().DeferOnFullScreen());
+}
+
+TEST_F(TrayTest, TrayMenuHoldsEveryItemInOrderBeforeExit) {
+  TYBCOfficeMainForm& form = Make();
+  QStringList names;
+  for (QAction* action : form.TrayMenu()->actions()) names << action->objectName();
+  EXPECT_EQ(names, QStringList({"mnuTrayRestore", "mnuTraySep1", "mnuTrayRestNow", "mnuTrayRestDelay", "mnuTraySep2",
+                                "mnuTrayTest", "mnuTrayReport", "mnuTraySep3", "mnuTrayMonitor", "mnuTraySep4",
+                                "mnuTraySetting", "mnuTrayCallSetting", "mnuTrayAutoRun", "mnuTraySep5",
+                                "mnuTrayOnlineHelp", "mnuTrayFeedback", "mnuTraySep6", "mnuTrayExit"}));
+}
+
+TEST_F(TrayTest, BrightnessModesScaleTheSavedValueAndExitRestoresIt) {
+  WriteMonitor(50);
+  TYBCOfficeMainForm& form = Make();
+  ASSERT_TRUE(form.BrightnessAvailable());
+  EXPECT_EQ(form.SavedBrightness(), 50u);
+  form.mnuTrayMonitorDarkroomClick();
+  EXPECT_EQ(MonitorBrightness(), 40);
+  EXPECT_TRUE(form.mnuTrayMonitorDarkroom()->isChecked());
+  form.mnuTrayMonitorOutdoorClick();
+  EXPECT_EQ(MonitorBrightness(), 60);
+  form.mnuTrayMonitorStandardClick();
+  EXPECT_EQ(MonitorBrightness(), 50);
+  form.mnuTrayMonitorOutdoorClick();
+  Form.reset();
+  EXPECT_EQ(MonitorBrightness(), 50) << "the saved value comes back whatever the mode";
+}
+
+TEST_F(TrayTest, TrayHintNamesTheModeOnlyWithBrightnessControl) {
+  {
+    TYBCOfficeMainForm& form = Make();
+    EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(10, 0));
+  }
+  Form.reset();
+  WriteMonitor(70);
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝 - 标准模式\n下一休息时刻 ") + TimeText(10, 0));
+  form.mnuTrayMonitorDarkroomClick();
+  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝 - 暗房模式\n下一休息时刻 ") + TimeText(10, 0));
+}
+
+TEST_F(TrayTest, PostponingShowsTheBalloonOnlyWhileTheMainPageIsNotInSight) {
+  TestTaken();
+  TYBCOfficeMainForm& form = Make();
+  std::vector<QString> balloons;
+  form.OnBalloonShown = [&](const QString& title, const QString& text) { balloons.push_back(title + u'|' + text); };
+  auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
+  ASSERT_NE(page, nullptr);
+
+  form.show();
+  form.PostponeRest(600);
+  EXPECT_TRUE(balloons.empty());
+  EXPECT_EQ(page->TimeLabel()->text(), TimeText(10, 10)) << "the page follows at once";
+
+  form.hide();
+  // The base of the schedule lies ahead now: the next postponement waits until it is reached.
+  Ticks.Advance(600000);
+  Clock.Value += 600.0 / 86400.0;
+  form.PostponeRest(600);
+  ASSERT_EQ(balloons.size(), 1u);
+  EXPECT_EQ(balloons.front(), QStringLiteral("伏案宝提醒您|下一休息时刻已顺延到 10:20"));
+  EXPECT_EQ(form.BalloonUrl(), QString()) << "a balloon without a link opens nothing";
+}
+
+TEST_F(TrayTest, ACallHoldingTheDueRestShowsInTheHintAndTheSettingIsAMenuItem) {
+  TYBCOfficeMainForm& form = Make();
+  form.TrayMenuPopup();
+  EXPECT_TRUE(form.mnuTrayCallSetting()->isChecked());
+  Calls.InCall = true;
+  Ticks.Advance(60 * 60000);
+  form.Model().TimerTick();
+  ASSERT_TRUE(form.Model().RestWaitsForCall());
+  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n通话中，休息已推迟"));
+  form.mnuTrayCallSettingClick();
+  form.TrayMenuPopup();
+  EXPECT_FALSE(form.mnuTrayCallSetting()->isChecked());
+  EXPECT_FALSE(form.Model().DeferOnCall());
+}
+
+TEST_F(TrayTest, SettingTheClockShowsTheSameDueMomentInTheShiftedTime) {
+  TestTaken();
+  TYBCOfficeMainForm& form = Make();
+  auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(ClockSet);
+  Clock.Value += 2.0 / 24.0;  // the user moved the clock two hours ahead
+  ClockSet();
+  EXPECT_EQ(page->TimeLabel()->text(), TimeText(12, 0));
+  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(12, 0));
+}
+
+TEST_F(TrayTest, AcceptedTestPlanReachesTheProfile) {
+  TYBCOfficeMainForm& form = Make();
+  TestOutcome() = TTestOutcome{20, 10, 45, 70, 45, 10, false, 5};
+  form.ApplyTestPlan();
+  const TYBCRestPlan plan = form.Model().Plan();
+  EXPECT_EQ(plan, (TYBCRestPlan{30, 65, 90, 45, 10, false, 5}));
+  EXPECT_TRUE(form.Model().TestDone());
+  // Stored: a new model reads it back.
+  Form.reset();
+  TYBCOfficeMainForm& again = Make();
+  EXPECT_EQ(again.Model().Plan(), plan);
+  EXPECT_FALSE(again.ShowAtStart());
+}
+
+TEST_F(TrayTest, PageSwitchAnimatesTheHeightInEighthsAndEndsExactly) {
+  TYBCOfficeMainForm& form = Make();
+  form.show();
+  const int from = form.MainSkinManager()->ShownHeight();
+  std::vector<int> shown;
+  form.MainSkinManager()->OnShown = [&](int height) { shown.push_back(height); };
+  form.ShowPage(kMainPage);
+  const int to = form.MainSkinManager()->LayoutHeight();
+  ASSERT_NE(from, to) << "the welcome and main pages differ in height";
+  ASSERT_GE(shown.size(), 2u);
+  const int step = std::abs(to - from) < 8 ? (to > from ? 1 : -1) : (to - from) / 8;
+  for (size_t i = 0; i + 1 < shown.size(); ++i) EXPECT_EQ(shown[i], from + int(i + 1) * step) << "frame " << i;
+  EXPECT_EQ(shown.back(), to);
+  EXPECT_EQ(form.height(), to);
+  EXPECT_EQ(form.MainSkinManager()->LayeredImage().height(), to);
+  auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->TimeLabel()->isVisible()) << "a page made on a shown window shows its designed labels";
+}
+
+// A page that changes its height after it was laid out (the report with its chart) has the
+// mirror follow it and the window animate to the new height, shown or shown later.
+TEST_F(TrayTest, APageThatChangesItsHeightHasTheWindowFollow) {
+  TYBCOfficeMainForm& form = Make();
+  form.show();
+  QWidget* page = form.Page()->MirrorForm();
+  const int from = form.MainSkinManager()->ShownHeight();
+  std::vector<int> shown;
+  form.MainSkinManager()->OnShown = [&](int height) { shown.push_back(height); };
+  page->resize(page->width(), page->height() + 80);
+  EXPECT_EQ(form.Page()->size(), page->size());
+  const int to = form.Page()->y() + page->height() + 36;
+  EXPECT_EQ(form.MainSkinManager()->LayoutHeight(), to);
+  ASSERT_EQ(shown.size(), 8u) << "one rendering, animated in eighths";
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], from + int(i + 1) * 10) << i;
+  EXPECT_EQ(form.height(), to);
+
+  form.hide();
+  page->resize(page->width(), page->height() - 80);
+  form.show();
+  EXPECT_EQ(form.Page()->size(), page->size());
+  EXPECT_EQ(form.MainSkinManager()->LayoutHeight(), from);
+  EXPECT_EQ(form.height(), from);
+}
+
+TEST_F(TrayTest, WelcomeRunHidesTheWindowWithTheMainPageBehindIt) {
+  TYBCOfficeMainForm& form = Make();
+  form.show();
+  auto* run = form.Page()->MirrorForm()->findChild<QWidget*>(QStringLiteral("Run"));
+  ASSERT_NE(run, nullptr);
+  QTest::mouseClick(run, Qt::LeftButton, {}, QPoint(run->width() / 2, run->height() / 2));
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_NE(dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm()), nullptr);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  int mirrors = 0;
+  for (QObject* child : form.children()) mirrors += dynamic_cast<TYBCOfficeLayeredMirror*>(child) != nullptr;
+  EXPECT_EQ(mirrors, 1) << "the old page is freed";
+}
+
+TEST_F(TrayTest, RestoreBringsTheMainPageBackFromAnyOtherPage) {
+  TYBCOfficeMainForm& form = Make();
+  form.mnuTrayRestoreClick();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_NE(dynamic_cast<TYBCOfficeMirrorInitForm*>(form.Page()->MirrorForm()), nullptr) << "the welcome page stays";
+  EXPECT_EQ(Activated, std::vector<uintptr_t>{uintptr_t(form.winId())});
+  form.ShowPage(-1);
+  EXPECT_EQ(form.Page(), nullptr);
+  form.mnuTrayRestoreClick();
+  EXPECT_NE(dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm()), nullptr);
+}
+
+TEST_F(TrayTest, BalloonLinkOpensOnceAndALaterBalloonWithoutLinkOpensNothing) {
+  TYBCOfficeMainForm& form = Make();
+  form.ShowBalloon(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("https://example.org/a"), 1);
+  emit form.TrayIcon()->messageClicked();
+  form.ShowBalloon(QStringLiteral("t"), QStringLiteral("y"), QString(), 1);
+  emit form.TrayIcon()->messageClicked();
+  EXPECT_EQ(Opened, std::vector<QString>{QStringLiteral("https://example.org/a")});
+}
+
+TEST_F(TrayTest, SiteLinksOpenBelowTheMakersHomePage) {
+  TYBCOfficeMainForm& form = Make();
+  form.mnuTrayOnlineHelpClick();
+  form.mnuTrayFeedbackClick();
+  EXPECT_EQ(Opened, (std::vector<QString>{QStringLiteral("https://www.chengshi.example/help"),
+                                          QStringLiteral("https://www.chengshi.example/feedback")}));
+}
+
+TEST_F(TrayTest, SystemMenuRulesFollowTheMinimizeBoxTheStateAndModalWindows) {
+  TYBCOfficeMainForm& form = Make();
+  form.show();
+  form.SysMenuPopup();
+  EXPECT_FALSE(form.mnuSysRestore()->isVisible()) << "a borderless window has no minimize box";
+  EXPECT_FALSE(form.mnuSysMinimize()->isVisible());
+  EXPECT_EQ(form.SysMenu()->defaultAction(), form.mnuSysExit());
+  EXPECT_TRUE(form.mnuSysHide()->isEnabled());
+
+  form.setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+  form.show();
+  form.SysMenuPopup();
+  EXPECT_TRUE(form.mnuSysRestore()->isVisible());
+  EXPECT_FALSE(form.mnuSysRestore()->isEnabled());
+  EXPECT_TRUE(form.mnuSysMinimize()->isEnabled());
+  EXPECT_EQ(form.SysMenu()->defaultAction(), form.mnuSysExit());
+  form.showMinimized();
+  form.SysMenuPopup();
+  EXPECT_TRUE(form.mnuSysRestore()->isEnabled());
+  EXPECT_FALSE(form.mnuSysMinimize()->isEnabled());
+  EXPECT_EQ(form.SysMenu()->defaultAction(), form.mnuSysRestore());
+
+  QWidget modal;
+  modal.setWindowModality(Qt::ApplicationModal);
+  modal.show();
+  form.SysMenuPopup();
+  EXPECT_FALSE(form.mnuSysHide()->isEnabled());
+}
+
+TEST_F(TrayTest, AnExceptionFromAnEventHandlerIsLoggedAndTheLoopGoesOn) {
+  Make();
+  struct Thrower : QObject {
+    bool event(QEvent* event) override {
+      if (event->type() == QEvent::User) throw std::runtime_error("broken handler");
+      return QObject::event(event);
+    }
+  } thrower;
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  QCoreApplication::sendPostedEvents(&thrower);
+  ASSERT_EQ(Logged.size(), 1u);
+  EXPECT_TRUE(Logged.front().contains(QStringLiteral("broken handler"))) << Logged.front().toStdString();
+}
+
+TEST_F(TrayTest, AFailingActivationRaisesInsideShowMainWindow) {
+  TYBCOfficeMainForm& form = Make();
+  ActivateResult = false;
+  EXPECT_THROW(form.ShowMainWindow(), std::runtime_error);
+}
+
+TEST_F(TrayTest, OnlyFullScreenNotificationsReachTheModel) {
+  TYBCOfficeMainForm& form = Make();
+  ASSERT_TRUE(FullScreenChanged);
+  FullScreenChanged(true);
+  EXPECT_TRUE(form.Model().FullScreen());
+  form.TaskBarNotification(1, 0);
+  EXPECT_TRUE(form.Model().FullScreen()) << "another notification is ignored";
+  FullScreenChanged(false);
+  EXPECT_FALSE(form.Model().FullScreen());
+}
+
+}  // namespace
+}  // namespace office::test

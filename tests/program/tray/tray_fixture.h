@@ -1,0 +1,180 @@
+// The tray controller on the product's skin and a real application database, offscreen,
+// with time, input and the desktop's services under the test's control.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "health_test.h"
+#include "main_form.h"
+#include "office_db.h"
+#include "qt_text.h"
+#include "skin/skin_unit.h"
+
+namespace office::test {
+
+constexpr uint32_t kTrayStartTick = 7000000;
+constexpr double kTrayNineOClock = 40909.375;  // 2012-01-01 09:00
+
+class TTrayClock final : public IDayClock {
+ public:
+  double Now() const override { return Value; }
+  double Value = kTrayNineOClock;
+};
+
+// The user keeps working unless a test says otherwise.
+class TTrayHook final : public IActivityHook {
+ public:
+  explicit TTrayHook(const platform::ITickSource& ticks) : FTicks(ticks) {}
+  TYBCHookInfo GetHookInfo() override {
+    TYBCHookInfo info{};
+    info.LastInputTick = FTicks.Now();
+    return info;
+  }
+
+ private:
+  const platform::ITickSource& FTicks;
+};
+
+// A call goes on while a test says so.
+class TTrayCalls final : public platform::ICallDetector {
+ public:
+  bool CallActive() override { return InCall; }
+  bool InCall = false;
+};
+
+class TrayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    qputenv("YBC_MONITOR_FILE", MonitorFile.toLocal8Bit());
+    ybc::StartSkinUnitWithPackage(QStringLiteral(YBC_SKIN_PACKAGE));
+    ybc::ComPtr<IYBCInterface> root;
+    YBCQueryInterface(root.Out(), YBC_KIND_MANAGER);
+    ASSERT_TRUE(root) << "no manager";
+    Manager = root.Query<IYBCManager>();
+    YBCBool proceed = YBC_FALSE;
+    ybc::Check(Manager->RegisterApplication(1003, ybc::BStr(u"伏案宝"), YBC_FALSE, ybc::BStr(u"TYBCOfficeMainForm"),
+                                            ybc::BStr(u"伏案宝"), YBC_FALSE, nullptr, &proceed));
+    ASSERT_TRUE(YBCToBool(proceed));
+    YBCQueryInterface(root.Out(), YBC_KIND_CONFIG2);
+    ASSERT_TRUE(root) << "no configuration";
+    Config = root.Query<IYBCConfig>();
+  }
+  static void TearDownTestSuite() {
+    Config.Reset();
+    Manager.Reset();
+  }
+
+  void SetUp() override {
+    ybc::ComPtr<IYBCDatabase> database;
+    ybc::Check(Manager->OpenAppDatabase(database.Out()));
+    // One statement a call.
+    for (const char16_t* sql :
+         {u"drop table if exists Profile", u"drop table if exists Statistics", u"delete from YBC_CONFIG"}) {
+      YBCBool ok = YBC_FALSE;
+      ybc::Check(database->Execute(ybc::BStr(sql), &ok));
+    }
+    TestOutcome() = TTestOutcome{};
+    // The monitor library picks its backend once per process: one file for every test.
+    QFile::remove(MonitorFile);
+  }
+  void TearDown() override { Form.reset(); }
+
+  // A monitor whose brightness the tray can set.
+  void WriteMonitor(int brightness, bool settable = true) const {
+    QFile file(MonitorFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("supported=1\nsettable=%1\nminimum=0\nmaximum=100\nbrightness=%2\n")
+                   .arg(settable ? 1 : 0)
+                   .arg(brightness)
+                   .toLatin1());
+  }
+  int MonitorBrightness() const {
+    QFile file(MonitorFile);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      if (line.startsWith("brightness=")) return line.mid(11).toInt();
+    }
+    return -1;
+  }
+
+  // Marks the health test as taken, so the tray starts on the main page and hidden.
+  void TestTaken() { ybc::Check(Config->WriteFloat(ybc::BStr(u"伏案宝"), ybc::BStr(u"健康测试"), kTrayNineOClock)); }
+
+  TYBCOfficeMainFormContext Context() {
+    TYBCOfficeMainFormContext context;
+    context.Services.ActivateWindow = [this](uintptr_t window) {
+      Activated.push_back(window);
+      return ActivateResult;
+    };
+    context.Services.OpenUrl = [this](const QString& url) { Opened.push_back(url); };
+    context.Services.WriteLog = [this](const QString& text) { Logged.push_back(text); };
+    context.MakeModel = [this](IOfficeWindows& windows) {
+      TYBCOfficeDBContext model;
+      model.Manager = Manager;
+      model.Config = Config;
+      model.Ticks = &Ticks;
+      model.Hook = &Hook;
+      model.Clock = &Clock;
+      model.Windows = &windows;
+      model.ScreenSaverRunning = [] { return false; };
+      model.Calls = &Calls;
+      model.StartupFolder = Folder.filePath(QStringLiteral("autostart/"));
+      model.ProgramFile = QStringLiteral("/opt/yboffice/YBOffice");
+      return std::make_unique<TYBCOfficeDB>(model);
+    };
+    context.HomePage = QStringLiteral("https://www.chengshi.example");
+    context.ProgramFolder = Folder.path() + u'/';
+    context.WriteInstallFolder = [this](const QString& folder) { InstallFolder = folder; };
+    context.WatchFullScreen = [this](std::function<void(bool)> onChange) -> std::unique_ptr<platform::Watch> {
+      FullScreenChanged = std::move(onChange);
+      return nullptr;
+    };
+    context.WatchClockSet = [this](std::function<void()> onSet) -> std::unique_ptr<platform::Watch> {
+      ClockSet = std::move(onSet);
+      return nullptr;
+    };
+    return context;
+  }
+  TYBCOfficeMainForm& Make() {
+    Form = std::make_unique<TYBCOfficeMainForm>(Context());
+    return *Form;
+  }
+
+  // The actions of a menu by object name, separators included.
+  static QAction* Item(QMenu* menu, const char* name) {
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == QLatin1String(name)) return action;
+    }
+    return nullptr;
+  }
+
+  static inline ybc::ComPtr<IYBCManager> Manager;
+  static inline ybc::ComPtr<IYBCConfig> Config;
+  static inline const QString MonitorFile = QDir::temp().filePath(QStringLiteral("ybc-test-monitor.txt"));
+
+  QTemporaryDir Folder;
+  platform::ManualTickSource Ticks{kTrayStartTick};
+  TTrayHook Hook{Ticks};
+  TTrayCalls Calls;
+  TTrayClock Clock;
+  bool ActivateResult = true;
+  std::vector<uintptr_t> Activated;
+  std::vector<QString> Opened;
+  std::vector<QString> Logged;
+  QString InstallFolder;
+  std::function<void(bool)> FullScreenChanged;
+  std::function<void()> ClockSet;
+  std::unique_ptr<TYBCOfficeMainForm> Form;
+};
+
+}  // namespace office::test
