@@ -1,15 +1,15 @@
 // A host that quits while a task's download runs: it loads the library with dlopen, makes an
-// HTTPGET task for the address given, waits for a line on standard input and then ends with
-// exit() while the library is loaded (exit) or unloads the library and lives on for a moment,
-// long enough for a worker left running in unloaded code to crash it (dlclose).
+// HTTPGET task for the address given, waits for SIGUSR1 and then ends with exit() while the
+// library is loaded (exit) or unloads the library and lives on for a moment, long enough for
+// a worker left running in unloaded code to crash it (dlclose).
 //   host_download <address> exit|dlclose
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <thread>
 
@@ -18,6 +18,11 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
+  // Blocked before the library starts its threads, so that only sigwait takes the signal.
+  sigset_t quit;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &quit, nullptr);
   void* library = dlopen(YBC_FRAMEWORK_FILE, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return 2;
   const auto query = reinterpret_cast<ybc::test::QueryFunction>(dlsym(library, "YBCQueryInterface"));
@@ -34,8 +39,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
-  std::string line;
-  std::getline(std::cin, line);
+  int signal = 0;
+  sigwait(&quit, &signal);
   if (std::strcmp(argv[2], "exit") == 0) std::exit(0);
   if (dlclose(library) != 0) return 3;
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));

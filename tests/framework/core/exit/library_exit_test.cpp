@@ -2,16 +2,18 @@
 // exits with status 0, the log's last line is in the master database and no write-ahead log
 // is left beside a database.
 #include <gtest/gtest.h>
-
+#include <signal.h>
 #include <sqlite3.h>
+
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
-
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "child_process.h"
 #include "http_test_server.h"
 #include "use_services.h"
 
@@ -44,15 +46,11 @@ TEST_P(LibraryExitTest, EndsCleanlyWithItsDataWritten) {
   // Each host gets documents of its own.
   const QString home = QDir::homePath() + QStringLiteral("/") + QString::fromUtf8(GetParam().Name);
   ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents")));
-  QProcess host;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("HOME"), home);
-  host.setProcessEnvironment(environment);
-  host.start(QString::fromUtf8(GetParam().Program),
-             GetParam().Argument ? QStringList{QString::fromUtf8(GetParam().Argument)} : QStringList{});
-  ASSERT_TRUE(host.waitForFinished(60000));
-  EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << host.readAllStandardError().toStdString();
-  EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+  std::vector<std::string> arguments{GetParam().Program};
+  if (GetParam().Argument) arguments.emplace_back(GetParam().Argument);
+  auto host = ybc::test::ChildProcess::Start(arguments, {"HOME=" + home.toStdString()});
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->Wait(std::chrono::seconds(60)), 0) << "the host's own messages are above";
 
   // Looked at before the log is read: a reader leaves a write-ahead log of its own.
   const QString base = home + QStringLiteral("/Documents/") + QString::fromUtf16(u"澄石工作室/");
@@ -97,21 +95,17 @@ class QuitDuringDownloadTest : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(QuitDuringDownloadTest, EndsPromptlyAndCleanly) {
-  QProcess host;
-  host.start(QStringLiteral(YBC_HOST_DOWNLOAD),
-             {QString::fromStdString(FServer.Url("/endless")), QString::fromUtf8(GetParam())});
-  ASSERT_TRUE(host.waitForStarted());
+  auto host = ybc::test::ChildProcess::Start({YBC_HOST_DOWNLOAD, FServer.Url("/endless"), GetParam()});
+  ASSERT_TRUE(host);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (FRequests == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(FRequests.load(), 1) << "the download never started";
 
   const auto quit = std::chrono::steady_clock::now();
-  host.write("quit\n");
-  ASSERT_TRUE(host.waitForFinished(60000));
+  ASSERT_TRUE(host->Signal(SIGUSR1));
+  EXPECT_EQ(host->Wait(std::chrono::seconds(60)), 0) << "the host's own messages are above";
   const auto took = std::chrono::steady_clock::now() - quit;
-  EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << host.readAllStandardError().toStdString();
-  EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
   // The worker notices its stop within about a second; unloading waits at most 5 s for it.
   EXPECT_LT(took, std::chrono::seconds(GetParam() == std::string("dlclose") ? 5 + 2 : 5));
 }
