@@ -3,6 +3,7 @@
 // std::mutex.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 
 #if defined(__clang__)
@@ -27,23 +28,26 @@ class YBC_CAPABILITY("mutex") TYBCMutex {
   void unlock() YBC_RELEASE() { FMutex.unlock(); }
 
  private:
+  friend class TYBCLock;
   std::mutex FMutex;
 };
 
-// Holds the mutex for its scope. It is also a lock that std::condition_variable_any can
-// release while it waits and take again before it returns.
+// Holds the mutex for its scope.
 class YBC_SCOPED_CAPABILITY TYBCLock {
  public:
-  explicit TYBCLock(TYBCMutex& mutex) YBC_ACQUIRE(mutex) : FMutex(mutex) { FMutex.lock(); }
+  explicit TYBCLock(TYBCMutex& mutex) YBC_ACQUIRE(mutex) : FLock(mutex.FMutex) {}
   TYBCLock(const TYBCLock&) = delete;
   TYBCLock& operator=(const TYBCLock&) = delete;
-  ~TYBCLock() YBC_RELEASE() { FMutex.unlock(); }
+  ~TYBCLock() YBC_RELEASE() {}
 
-  void lock() YBC_ACQUIRE() { FMutex.lock(); }
-  void unlock() YBC_RELEASE() { FMutex.unlock(); }
+  // Waits until done holds; the mutex is released while it waits and held again after.
+  template <class Pred>
+  void Wait(std::condition_variable& condition, Pred done) {
+    condition.wait(FLock, done);
+  }
 
  private:
-  TYBCMutex& FMutex;
+  std::unique_lock<std::mutex> FLock;
 };
 
 }  // namespace ybc

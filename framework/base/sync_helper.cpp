@@ -3,11 +3,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 #include "base/mutex.h"
+#include "never_destroyed.h"
 #include "ybc_framework.h"
 
 namespace ybc {
@@ -34,12 +35,12 @@ class SyncQueue {
 
   void Wait(Request* request) {
     TYBCLock lock(FMutex);
-    FDoneChanged.wait(lock, [&] { return request->Done; });
+    lock.Wait(FDoneChanged, [&] { return request->Done; });
   }
 
   // Runs what is queued now; requests queued meanwhile wait for the next wake-up.
   void RunQueued() {
-    std::deque<Request*> batch;
+    std::vector<Request*> batch;
     {
       TYBCLock lock(FMutex);
       batch.swap(FRequests);
@@ -74,7 +75,8 @@ class SyncQueue {
       request->Error = std::make_exception_ptr(std::runtime_error("the main thread takes no more calls"));
       request->Done = true;
     }
-    FRequests.clear();
+    // Emptied to nothing, as the queue outlives the library's end sequence.
+    FRequests = {};
     FDoneChanged.notify_all();
   }
 
@@ -89,8 +91,8 @@ class SyncQueue {
 
  private:
   TYBCMutex FMutex;
-  std::condition_variable_any FDoneChanged;
-  std::deque<Request*> FRequests YBC_GUARDED_BY(FMutex);
+  std::condition_variable FDoneChanged;
+  std::vector<Request*> FRequests YBC_GUARDED_BY(FMutex);
   std::function<void()> FWake YBC_GUARDED_BY(FMutex);
   bool FClosed YBC_GUARDED_BY(FMutex) = false;
   std::thread::id FMainThread YBC_GUARDED_BY(FMutex);
@@ -99,8 +101,8 @@ class SyncQueue {
 // Never destroyed: the relay closes it in the library's end sequence, after the exit handlers
 // have run.
 SyncQueue& Queue() {
-  static auto& queue = *new SyncQueue;
-  return queue;
+  static platform::NeverDestroyed<SyncQueue> queue;
+  return queue.Get();
 }
 
 }  // namespace

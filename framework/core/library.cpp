@@ -3,19 +3,20 @@
 // The end sequence is the only teardown. When a process calls exit() with the library still
 // loaded, the exit handlers destroy every function-local static before this library's
 // destructor function runs, so nothing the end sequence uses is such a static: the relay,
-// the registry and what they reach are made with new and never destroyed by static
-// destruction.
+// the registry and what they reach are never destroyed by static destruction
+// (platform::NeverDestroyed); the end sequence empties them.
 #include <memory>
 #include <thread>
 
 #include "base/sync_helper.h"
 #include "core/registry.h"
+#include "never_destroyed.h"
 
 namespace {
 
 std::unique_ptr<TYBCSyncHelper>& Relay() {
-  static auto& relay = *new std::unique_ptr<TYBCSyncHelper>;
-  return relay;
+  static platform::NeverDestroyed<std::unique_ptr<TYBCSyncHelper>> relay;
+  return relay.Get();
 }
 
 __attribute__((constructor)) void LibraryAttach() {

@@ -7,6 +7,7 @@
 #include "data/data.h"
 #include "folders.h"
 #include "net/internet.h"
+#include "never_destroyed.h"
 #include "schedule_task_factory.h"
 #include "storage/database_opener.h"
 #include "storage/db_config.h"
@@ -52,8 +53,8 @@ ComPtr<IYBCDatabase> OpenMasterDatabase(TYBCDatabaseOpener& databases, const QSt
 
 TYBCRegistry& Registry() {
   // Never destroyed: the library's end sequence empties it (library.cpp).
-  static auto& registry = *new TYBCRegistry;
-  return registry;
+  static platform::NeverDestroyed<TYBCRegistry> registry;
+  return registry.Get();
 }
 
 void TYBCRegistry::Load() {

@@ -9,6 +9,7 @@
 #include "base/parameters.h"
 #include "base/text.h"
 #include "data/data.h"
+#include "never_destroyed.h"
 #include "ybc_memory_stream.h"
 
 namespace ybc {
@@ -44,8 +45,8 @@ class OpenFiles {
 
 // Never destroyed: connections closed in the library's end sequence still leave it.
 OpenFiles& Files() {
-  static auto& files = *new OpenFiles;
-  return files;
+  static platform::NeverDestroyed<OpenFiles> files;
+  return files.Get();
 }
 
 QString FileKey(const QString& path) {

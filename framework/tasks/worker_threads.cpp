@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "never_destroyed.h"
+
 namespace ybc {
 
 void TYBCWorkerThreads::Start(std::function<void()> body) {
@@ -49,8 +51,8 @@ void TYBCWorkerThreads::JoinEnded() {
 }
 
 TYBCWorkerThreads& WorkerThreads() {
-  static auto& workers = *new TYBCWorkerThreads;
-  return workers;
+  static platform::NeverDestroyed<TYBCWorkerThreads> workers;
+  return workers.Get();
 }
 
 }  // namespace ybc

@@ -1,5 +1,7 @@
 #include "tick_source.h"
 
+#include "never_destroyed.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -18,8 +20,8 @@ uint32_t SystemTickSource::Now() const {
 
 const ITickSource& SystemTicks() {
   // Never destroyed: threads that end only in the library's end sequence may still ask it.
-  static const auto& ticks = *new SystemTickSource;
-  return ticks;
+  static NeverDestroyed<const SystemTickSource> ticks;
+  return ticks.Get();
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "window_directory.h"
 
 #include "file_descriptor.h"
+#include "never_destroyed.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -202,8 +203,8 @@ class LocalWindows {
 
 // Never destroyed: a window may be withdrawn after the exit handlers have run.
 LocalWindows& Locals() {
-  static auto& locals = *new LocalWindows;
-  return locals;
+  static NeverDestroyed<LocalWindows> locals;
+  return locals.Get();
 }
 
 // One connection being read by the owner of a window.
