@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format binutils
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format clang-tidy binutils
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-multimedia-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libxml2-dev libssl-dev
   libx11-dev libxi-dev libxss-dev libxtst-dev libxrandr-dev libddcutil-dev libpulse-dev

@@ -1,11 +1,11 @@
 // One configuration read and one write (each opens a fresh application database connection),
-// and one Query returning 100 rows.
+// one Query returning 100 rows, and one statistics flush as the activity model writes it.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
+#include "base/text.h"
 #include "core/manager.h"
-#include "core/text.h"
 #include "storage/db_config.h"
 #include "storage/sqlite_database.h"
 
@@ -54,7 +54,7 @@ void BM_ConfigWriteBool(benchmark::State& state) {
     ybc::Check(f.Config->WriteBool(section, ident, YBCFromBool(flag)));
   }
 }
-BENCHMARK(BM_ConfigWriteBool);
+BENCHMARK(BM_ConfigWriteBool)->UseRealTime();
 
 void BM_Query100Rows(benchmark::State& state) {
   QTemporaryDir dir;
@@ -78,6 +78,36 @@ void BM_Query100Rows(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 100);
 }
 BENCHMARK(BM_Query100Rows);
+
+// The model's flush every 10 s: today's Statistics row is updated, and inserted only when no
+// row changed, on the application database connection the model keeps. Wall time, for a
+// write waits for the disk.
+void BM_StatisticsFlush(benchmark::State& state) {
+  ConfigFixture f;
+  ComPtr<IYBCDatabase> database;
+  ybc::Check(f.Manager->OpenAppDatabase(database.Out()));
+  YBCBool ok = YBC_FALSE;
+  ybc::Check(database->Execute(
+      BStr(u"create table Statistics (StatisticalDate int not null, ComputerTime int64 not null default 0, "
+           u"OperationTime int64 not null default 0, MouseClick int not null default 0, MouseMove int not null "
+           u"default 0, MouseWheel int not null default 0, KeyStroke int not null default 0, pRestInterval int not "
+           u"null, pRestTime int not null, primary key (StatisticalDate))"),
+      &ok));
+  const BStr update(
+      u"update Statistics set ComputerTime = ComputerTime + 10000, OperationTime = OperationTime + 9000, MouseClick = "
+      u"MouseClick + 12, MouseMove = MouseMove + 340, MouseWheel = MouseWheel + 5, KeyStroke = KeyStroke + 120 "
+      u"where StatisticalDate = 40909");
+  const BStr insert(
+      u"insert into Statistics (ComputerTime, OperationTime, MouseClick, MouseMove, MouseWheel, KeyStroke, "
+      u"StatisticalDate, pRestInterval, pRestTime) values (10000, 9000, 12, 340, 5, 120, 40909, 60, 5)");
+  for (auto _ : state) {
+    int32_t rows = 0;
+    ybc::Check(database->Execute(update, &ok));
+    ybc::Check(database->GetRowCount(&rows));
+    if (!YBCToBool(ok) || rows == 0) ybc::Check(database->Execute(insert, &ok));
+  }
+}
+BENCHMARK(BM_StatisticsFlush)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,59 +9,20 @@
 #include <thread>
 #include <vector>
 
-#include "core/task_timing.h"
 #include "idle_wake_ups.h"
+#include "task_double.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 #include "ybc_ptr.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class Base>
-class RepeatTask final : public Base {
- public:
-  explicit RepeatTask(std::chrono::milliseconds interval) : FInterval(interval), FLast(Clock::now()) {}
-  IYBCCallback* YBC_CALL GetCallback() override { return nullptr; }
-  YBCResult YBC_CALL GetArmed(YBCBool* armed) override {
-    *armed = YBCFromBool(FArmed);
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL SetArmed(YBCBool armed) override {
-    FArmed = YBCToBool(armed);
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL Stop() override { return YBC_S_OK; }
-  YBCResult YBC_CALL Check() override {
-    const auto now = Clock::now();
-    if (now - FLast >= FInterval) {
-      Lateness.push_back(std::chrono::duration<double, std::milli>(now - (FLast + FInterval)).count());
-      FLast = now;
-    }
-    FArmed = true;
-    return YBC_S_OK;
-  }
-  uint32_t MillisecondsUntilDue() {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(FLast + FInterval - Clock::now());
-    return left.count() <= 0 ? 0 : uint32_t(left.count());
-  }
-  void SetTaskWake(std::shared_ptr<ybc::TYBCTaskWake> wake) { FWake.Set(std::move(wake)); }
-  std::vector<double> Lateness;
-
- private:
-  std::chrono::milliseconds FInterval;
-  Clock::time_point FLast;
-  std::atomic<bool> FArmed{true};
-  ybc::TYBCTaskWakeLink FWake;
-};
-
-using TimedTask = RepeatTask<TYBCInterfacedObject<IYBCScheduleTask, ybc::ITaskTiming>>;
-using PlainTask = RepeatTask<TYBCInterfacedObject<IYBCScheduleTask>>;
+using ybc::test::PlainTask;
+using ybc::test::TimedTask;
 
 template <class Task>
 double WakeUpsPerSecond(IYBCManager* manager, int seconds) {
-  auto task = ybc::MakeObject<Task, Task>(std::chrono::hours(24));
+  auto task = ybc::MakeObject<Task, Task>("idle", std::chrono::hours(24));
   manager->AddTask(task.Get());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const double wakeUps = ybc::bench::WakeUpsPerSecondWhileSleeping(seconds);
@@ -81,11 +42,13 @@ int main(int argc, char** argv) {
   std::printf("  with the timing extension:    %.2f\n", WakeUpsPerSecond<TimedTask>(manager.Get(), seconds));
   std::printf("  without it (10 ms polling):   %.2f\n", WakeUpsPerSecond<PlainTask>(manager.Get(), seconds));
 
-  auto repeat = ybc::MakeObject<TimedTask, TimedTask>(std::chrono::milliseconds(100));
+  auto repeat = ybc::MakeObject<TimedTask, TimedTask>("repeat", std::chrono::milliseconds(100));
   manager->AddTask(repeat.Get());
   std::this_thread::sleep_for(std::chrono::seconds(5));
   manager->RemoveTask(repeat.Get());
-  auto& late = repeat->Lateness;
+  std::vector<double> late;
+  for (const auto lateness : repeat->LatenessCopy())
+    late.push_back(std::chrono::duration<double, std::milli>(lateness).count());
   std::sort(late.begin(), late.end());
   if (!late.empty()) {
     std::printf("100 ms repeating task with the extension, %zu firings: lateness median %.2f ms, max %.2f ms\n",

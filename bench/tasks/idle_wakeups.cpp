@@ -6,30 +6,10 @@
 #include <thread>
 
 #include "idle_wake_ups.h"
+#include "test_callback.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 #include "ybc_ptr.h"
-
-namespace {
-
-class Callback final : public TYBCInterfacedObject<IYBCCallback> {
- public:
-  explicit Callback(ybc::ComPtr<IYBCData> data) : FData(std::move(data)) {}
-  YBCResult YBC_CALL Notify() override { return YBC_S_OK; }
-  YBCResult YBC_CALL GetData(IYBCData** data) override {
-    *data = ybc::ComPtr<IYBCData>(FData).Detach();
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL SetData(IYBCData* data) override {
-    FData = ybc::ComPtr<IYBCData>(data);
-    return YBC_S_OK;
-  }
-
- private:
-  ybc::ComPtr<IYBCData> FData;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
@@ -40,7 +20,7 @@ int main(int argc, char** argv) {
   auto data = root.Query<IYBCData>();
   ybc::Check(data->SetString(ybc::BStr(u"type"), ybc::BStr(u"REPEAT")));
   ybc::Check(data->SetInt64(ybc::BStr(u"interval"), 86400000));
-  auto callback = ybc::MakeObject<Callback, IYBCCallback>(data);
+  auto callback = ybc::MakeObject<ybc::test::TestCallback, IYBCCallback>(data);
   ybc::ComPtr<IYBCScheduleTask> task;
   ybc::Check(manager->CreateTask(callback.Get(), task.Out()));
   if (!task) {

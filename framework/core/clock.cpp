@@ -1,7 +1,7 @@
 #include "clock.h"
 
-#include "date_time.h"
-#include "parameters.h"
+#include "base/date_time.h"
+#include "base/parameters.h"
 
 using ybc::ClearOut;
 

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
-#include "core/parameters.h"
-#include "core/text.h"
+#include "base/parameters.h"
+#include "base/text.h"
 
 namespace ybc {
 
@@ -36,15 +38,15 @@ TYBCManager::TYBCManager(TYBCManagerServices services)
   FTaskThread->Start();
 }
 
-TYBCManager::~TYBCManager() {
+TYBCManager::~TYBCManager() { Shutdown(); }
+
+void TYBCManager::Shutdown() {
   FTaskThread.reset();
-  for (int index = FTasks.Count() - 1; index >= 0; --index) {
-    if (const auto entry = FTasks.Item(index)) {
-      if (entry->Timing) entry->Timing->SetTaskWake(nullptr);
-      entry->Task->Stop();  // a failure is ignored
-    }
-  }
-  FTasks.TakeAll();
+  auto entries = FTasks.TakeAll();
+  std::for_each(entries.rbegin(), entries.rend(), [](const TYBCTaskList::Entry& entry) {
+    if (entry.Timing) entry.Timing->SetTaskWake(nullptr);
+    entry.Task->Stop();  // a failure is ignored
+  });
 }
 
 int32_t TYBCManager::GetAppID() { return FAppID; }
@@ -74,7 +76,7 @@ YBCResult TYBCManager::RegisterApplication(int32_t appId, YBCBStr appName, YBCBo
     result = YBC_TRUE;
     FAppID = appId;
     {
-      std::lock_guard lock(FStateMutex);
+      TYBCLock lock(FStateMutex);
       FAppName = FromBStr(appName);
     }
 
@@ -82,18 +84,29 @@ YBCResult TYBCManager::RegisterApplication(int32_t appId, YBCBStr appName, YBCBo
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       const QString className = FromBStr(windowClass);
       const QString title = FromBStr(windowTitle);
-      std::optional<QString> found;
-      if (FServices.Windows) found = FServices.Windows->FindWindow(className, title);
       {
-        std::lock_guard lock(FStateMutex);
+        TYBCLock lock(FStateMutex);
         FSearchClass = className;
         FSearchTitle = title;
-        FFoundWindow = found;
       }
-      if (found) {
-        proceed = false;
+      try {
+        std::optional<QString> found;
+        if (FServices.Windows) found = FServices.Windows->FindWindow(className, title);
+        {
+          TYBCLock lock(FStateMutex);
+          FFoundWindow = found;
+        }
+        if (found) {
+          proceed = false;
+          result = YBC_FALSE;
+          if (YBCToBool(activateRunning)) FServices.Windows->SendMessage(*found, YBCM_ACTIVATE, 0, 0);
+        }
+      } catch (const platform::WindowNotAnswering&) {
+        // An instance runs but hangs: this start ends rather than run a second one beside it.
         result = YBC_FALSE;
-        if (YBCToBool(activateRunning)) FServices.Windows->SendMessage(*found, YBCM_ACTIVATE, 0, 0);
+        std::fprintf(stderr, "YBCFramework: a running instance (%s, %s) does not answer; this start ends\n",
+                     className.toLocal8Bit().constData(), title.toLocal8Bit().constData());
+        throw;
       }
     }
 
@@ -116,13 +129,13 @@ YBCResult TYBCManager::SetUpdateCallback(IYBCCallback* callback) {
   return Guard([&] {
     ComPtr<IYBCScheduleTask> previous;
     {
-      std::lock_guard lock(FStateMutex);
+      TYBCLock lock(FStateMutex);
       previous = std::exchange(FCallbackTask, nullptr);
     }
     RemoveListedTask(previous.Get());
     if (callback == nullptr) return;
     ComPtr<IYBCScheduleTask> task = CreateListedTask(callback);
-    std::lock_guard lock(FStateMutex);
+    TYBCLock lock(FStateMutex);
     FCallbackTask = task;
   });
 }
@@ -228,7 +241,7 @@ QString TYBCManager::BaseFolder() const { return FServices.DocumentsFolder + u"æ
 QString TYBCManager::SharedDataFolder() const { return BaseFolder() + u"Data/"_s; }
 
 QString TYBCManager::AppFolder() const {
-  std::lock_guard lock(FStateMutex);
+  TYBCLock lock(FStateMutex);
   return FAppName.isEmpty() ? BaseFolder() : BaseFolder() + FAppName + u'/';
 }
 
@@ -243,7 +256,7 @@ QString TYBCManager::AppDatabasePath() const { return DataFolder() + u"AppData.d
 bool TYBCManager::DeleteAppDatabaseFile() {
   ComPtr<IYBCDatabase> released;
   {
-    std::lock_guard lock(FStateMutex);
+    TYBCLock lock(FStateMutex);
     released = std::exchange(FAppDatabase, nullptr);
   }
   released.Reset();
@@ -259,7 +272,7 @@ ComPtr<IYBCDatabase> TYBCManager::OpenAppDatabaseConnection() {
   ComPtr<IYBCDatabase> database(opened.Get());
   ComPtr<IYBCDatabase> previous;
   {
-    std::lock_guard lock(FStateMutex);
+    TYBCLock lock(FStateMutex);
     previous = std::exchange(FAppDatabase, database);
   }
   previous.Reset();

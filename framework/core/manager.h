@@ -9,11 +9,12 @@
 #include <mutex>
 #include <optional>
 
+#include "base/mutex.h"
 #include "core/manager_task_thread.h"
-#include "core/start_update_step.h"
 #include "core/task_factory.h"
 #include "core/task_list.h"
 #include "storage/database_opener.h"
+#include "update/start_update_step.h"
 #include "window_directory.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
@@ -39,8 +40,12 @@ class TYBCManager final : public TYBCInterfacedObject<IYBCManager> {
  public:
   // Starts the task thread once constructed.
   explicit TYBCManager(TYBCManagerServices services);
-  // Ends the task thread, then stops every task from the last to the first, then releases them.
+  // Shuts down.
   ~TYBCManager() override;
+
+  // Ends the task thread, then stops every task from the last to the first (as RemoveTask
+  // does) and releases them. Nothing is polled afterwards; a second call does nothing.
+  void Shutdown();
 
   int32_t YBC_CALL GetAppID() override;
   IYBCClock* YBC_CALL GetClock() override;
@@ -80,16 +85,17 @@ class TYBCManager final : public TYBCInterfacedObject<IYBCManager> {
 
   TYBCManagerServices FServices;
   std::atomic<int32_t> FAppID{-1};
-  mutable std::mutex FStateMutex;  // guards the name and the single-instance fields
-  QString FAppName;
+  mutable TYBCMutex FStateMutex;
+  QString FAppName YBC_GUARDED_BY(FStateMutex);
   TYBCTaskList FTasks;
   std::shared_ptr<TYBCTaskWake> FWake;
   std::unique_ptr<TYBCManagerTaskThread> FTaskThread;
-  ComPtr<IYBCScheduleTask> FCallbackTask;
-  ComPtr<IYBCDatabase> FAppDatabase;  // the current application database reference
-  QString FSearchClass;
-  QString FSearchTitle;
-  std::optional<QString> FFoundWindow;
+  ComPtr<IYBCScheduleTask> FCallbackTask YBC_GUARDED_BY(FStateMutex);
+  // The current application database reference.
+  ComPtr<IYBCDatabase> FAppDatabase YBC_GUARDED_BY(FStateMutex);
+  QString FSearchClass YBC_GUARDED_BY(FStateMutex);
+  QString FSearchTitle YBC_GUARDED_BY(FStateMutex);
+  std::optional<QString> FFoundWindow YBC_GUARDED_BY(FStateMutex);
 };
 
 }  // namespace ybc

@@ -9,8 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "base/task_timing.h"
 #include "task_list.h"
-#include "task_timing.h"
 
 namespace ybc {
 

@@ -1,19 +1,22 @@
 #include "registry.h"
 
+#include "archive/seven_zip.h"
+#include "base/text.h"
 #include "clock.h"
 #include "core/manager.h"
-#include "core/text.h"
 #include "data/data.h"
 #include "folders.h"
+#include "net/internet.h"
+#include "never_destroyed.h"
+#include "schedule_task_factory.h"
 #include "storage/database_opener.h"
 #include "storage/db_config.h"
 #include "storage/debugger.h"
-#include "tasks/internet.h"
-#include "tasks/schedule_task_factory.h"
-#include "tasks/seven_zip.h"
-#include "tasks/update_installer.h"
+#include "tasks/worker_threads.h"
 #include "tick_source.h"
+#include "update/update_installer.h"
 #include "utils.h"
+#include "web/page_service.h"
 #include "window_directory.h"
 
 namespace ybc {
@@ -49,8 +52,9 @@ ComPtr<IYBCDatabase> OpenMasterDatabase(TYBCDatabaseOpener& databases, const QSt
 }  // namespace
 
 TYBCRegistry& Registry() {
-  static TYBCRegistry registry;
-  return registry;
+  // Never destroyed: the library's end sequence empties it (library.cpp).
+  static platform::NeverDestroyed<TYBCRegistry> registry;
+  return registry.Get();
 }
 
 void TYBCRegistry::Load() {
@@ -60,8 +64,15 @@ void TYBCRegistry::Load() {
   // 3. The shared clock, which starts at this moment.
   Clock = MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks());
 
-  // 4. The internet service.
-  Internet = MakeObject<TYBCInternet, IYBCInternet>();
+  // 4. The internet service, with page saving capped by the master settings.
+  Internet = MakeObject<TYBCInternet, IYBCInternet>(
+      TYBCCookieStore::User(), TYBCInternet::kCheckInterval,
+      std::make_shared<TYBCPageService>([this] { return Config; },
+                                        [this] {
+                                          BStr folder;
+                                          if (Manager) Check(Manager->GetCacheFolder(folder.Out()));
+                                          return FromBStr(folder.Get());
+                                        }));
 
   // 5. The manager, whose task thread starts with it.
   auto databases = std::make_shared<TYBCDatabaseOpener>();
@@ -75,9 +86,9 @@ void TYBCRegistry::Load() {
   services.Databases = databases;
   services.StartUpdateStep = LibraryUpdateStep(Utils);
   services.CreateTask = [this](TYBCTaskKind kind, IYBCCallback* callback) {
-    return CreateScheduleTask(kind, callback, LibraryTaskServices(*this));
+    return CreateScheduleTask(kind, callback, LibraryTaskServices(*this), LibraryUpdateServices(*this));
   };
-  Manager = MakeObject<TYBCManager, IYBCManager>(std::move(services));
+  Manager = MakeObject<TYBCManager>(std::move(services));
 
   // 6 and 7. The master database in the shared data folder, with its tables.
   BStr sharedData;
@@ -85,13 +96,16 @@ void TYBCRegistry::Load() {
   MasterDatabase = OpenMasterDatabase(*databases, FromBStr(sharedData) + u"Master.db"_s);
 
   // 8 and 9. Configuration and log.
-  Config = MakeObject<TYBCDBConfig, IYBCConfig>(Manager);
-  Debugger = MakeObject<TYBCDebugger, IYBCDebugger>(Manager);
+  Config = MakeObject<TYBCDBConfig, IYBCConfig>(ComPtr<IYBCManager>(Manager.Get()));
+  Debugger = MakeObject<TYBCDebugger, IYBCDebugger>(ComPtr<IYBCManager>(Manager.Get()));
 }
 
-// Releasing the manager ends its task thread and tasks, and with it the current application
+// A worker still running would use what goes next (and, after dlclose, code that is gone), so
+// tasks end before the services do. Releasing the manager drops the current application
 // database reference and the single-instance search texts.
 void TYBCRegistry::Unload() {
+  if (Manager) Manager->Shutdown();
+  WorkerThreads().JoinAll(kWorkerWait);
   Clock.Reset();
   Config.Reset();
   MasterDatabase.Reset();

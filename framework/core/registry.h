@@ -2,8 +2,10 @@
 // from library load to unload.
 #pragma once
 
+#include <chrono>
 #include <mutex>
 
+#include "core/manager.h"
 #include "ybc_framework.h"
 #include "ybc_ptr.h"
 
@@ -13,8 +15,11 @@ class TYBCRegistry {
  public:
   // Load sequence steps 1-9, on the loading thread.
   void Load();
-  // Unload sequence step 2 (the relay goes first, outside the registry).
+  // Unload sequence step 2 (the relay goes first, outside the registry): every task is
+  // stopped and its worker waited for, at most kWorkerWait, then the services are released.
   void Unload();
+
+  static constexpr std::chrono::seconds kWorkerWait{5};
   // The result of YBCQueryInterface for a kind: a singleton, a new object, or nil.
   ComPtr<IYBCInterface> Query(int32_t kind) const;
 
@@ -24,7 +29,7 @@ class TYBCRegistry {
   ComPtr<IYBCUtils> Utils;
   ComPtr<IYBCClock> Clock;
   ComPtr<IYBCInternet> Internet;
-  ComPtr<IYBCManager> Manager;
+  ComPtr<TYBCManager> Manager;
   ComPtr<IYBCDatabase> MasterDatabase;
   ComPtr<IYBCConfig> Config;
   ComPtr<IYBCDebugger> Debugger;

@@ -5,7 +5,7 @@
 namespace ybc {
 
 bool TYBCTaskList::Add(const Entry& entry) {
-  std::lock_guard lock(FMutex);
+  TYBCLock lock(FMutex);
   const auto same = [&](const Entry& e) { return e.Task.Get() == entry.Task.Get(); };
   if (std::any_of(FEntries.begin(), FEntries.end(), same)) return false;
   FEntries.push_back(entry);
@@ -13,7 +13,7 @@ bool TYBCTaskList::Add(const Entry& entry) {
 }
 
 std::optional<TYBCTaskList::Entry> TYBCTaskList::Remove(IYBCScheduleTask* task) {
-  std::lock_guard lock(FMutex);
+  TYBCLock lock(FMutex);
   const auto it = std::find_if(FEntries.begin(), FEntries.end(), [&](const Entry& e) { return e.Task.Get() == task; });
   if (it == FEntries.end()) return std::nullopt;
   Entry entry = std::move(*it);
@@ -22,18 +22,18 @@ std::optional<TYBCTaskList::Entry> TYBCTaskList::Remove(IYBCScheduleTask* task) 
 }
 
 int TYBCTaskList::Count() const {
-  std::lock_guard lock(FMutex);
+  TYBCLock lock(FMutex);
   return int(FEntries.size());
 }
 
 std::optional<TYBCTaskList::Entry> TYBCTaskList::Item(int index) const {
-  std::lock_guard lock(FMutex);
+  TYBCLock lock(FMutex);
   if (index < 0 || index >= int(FEntries.size())) return std::nullopt;
   return FEntries[size_t(index)];
 }
 
 std::vector<TYBCTaskList::Entry> TYBCTaskList::TakeAll() {
-  std::lock_guard lock(FMutex);
+  TYBCLock lock(FMutex);
   return std::exchange(FEntries, {});
 }
 

@@ -2,11 +2,11 @@
 // remove, count and item access is atomic under the list's own lock.
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <vector>
 
-#include "task_timing.h"
+#include "base/mutex.h"
+#include "base/task_timing.h"
 #include "ybc_framework.h"
 #include "ybc_ptr.h"
 
@@ -29,8 +29,8 @@ class TYBCTaskList {
   std::vector<Entry> TakeAll();
 
  private:
-  mutable std::mutex FMutex;
-  std::vector<Entry> FEntries;
+  mutable TYBCMutex FMutex;
+  std::vector<Entry> FEntries YBC_GUARDED_BY(FMutex);
 };
 
 }  // namespace ybc

@@ -7,11 +7,11 @@
 #include <array>
 #include <stdexcept>
 
+#include "base/parameters.h"
+#include "base/text.h"
+#include "base/text_fields.h"
 #include "bitmap_region.h"
 #include "folders.h"
-#include "parameters.h"
-#include "text.h"
-#include "text_fields.h"
 #include "tick_source.h"
 #include "version_record.h"
 #include "window_activation.h"

@@ -1,10 +1,11 @@
 #include "data/data.h"
 
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
-#include "core/parameters.h"
-#include "core/text.h"
+#include "base/parameters.h"
+#include "base/text.h"
 #include "data/data_json.h"
 #include "data/data_list_text.h"
 #include "data/data_xml.h"
@@ -77,6 +78,12 @@ TYBCElementData& TYBCData::Slot(QStringView name) {
   if (index >= 0) return FValues[size_t(index)].Element;
   FValues.push_back(TEntry{name.toString(), TYBCElementData()});
   return FValues.back().Element;
+}
+
+TYBCElementData* TYBCData::NewSlot(const QString& name) {
+  if (IndexOf(name) >= 0) return nullptr;
+  FValues.push_back(TEntry{name, TYBCElementData()});
+  return &FValues.back().Element;
 }
 
 // ---- Booleans, floats, integers
@@ -383,7 +390,10 @@ YBCResult TYBCData::GetNext(IYBCData** next) {
 }
 
 YBCResult TYBCData::SetNext(IYBCData* next) {
-  return ybc::Guard([&] { ReplaceNext(ybc::ComPtr<IYBCData>(next)); });
+  return ybc::Guard([&] {
+    if (ClosesCycle(next, false)) throw std::invalid_argument("the chain would run into itself");
+    ReplaceNext(ybc::ComPtr<IYBCData>(next));
+  });
 }
 
 YBCResult TYBCData::ClearNext() {
@@ -393,8 +403,31 @@ YBCResult TYBCData::ClearNext() {
 YBCResult TYBCData::InsertNext(IYBCData* next) {
   return ybc::Guard([&] {
     if (next == nullptr) throw std::invalid_argument("nothing to insert");
+    if (ClosesCycle(next, true)) throw std::invalid_argument("the chain would run into itself");
     Splice(next);
   });
+}
+
+bool TYBCData::ClosesCycle(IYBCData* head, bool keepingRest) const {
+  // The records of head's chain; one met twice means that chain already runs into itself.
+  std::unordered_set<const IYBCData*> inserted;
+  for (ybc::ComPtr<IYBCData> record(head); record; record = NextOf(record.Get())) {
+    if (!inserted.insert(record.Get()).second) return true;
+  }
+  if (inserted.contains(static_cast<const IYBCData*>(this))) return true;
+  if (!keepingRest) return false;
+  std::unordered_set<const IYBCData*> rest;
+  for (ybc::ComPtr<IYBCData> record = FNext; record; record = NextOf(record.Get())) {
+    if (inserted.contains(record.Get()) || !rest.insert(record.Get()).second) return true;
+  }
+  return false;
+}
+
+ybc::ComPtr<IYBCData> TYBCData::NextOf(IYBCData* record) {
+  if (const TYBCData* own = FromInterface(record)) return own->FNext;
+  ybc::ComPtr<IYBCData> next;
+  ybc::Check(record->GetNext(next.Out()));
+  return next;
 }
 
 void TYBCData::Splice(IYBCData* next) {
@@ -415,6 +448,11 @@ void TYBCData::Splice(IYBCData* next) {
     own->FNext = std::move(rest);
   else
     ybc::Check(last->SetNext(rest.Get()));
+}
+
+void TYBCData::Append(ybc::ComPtr<IYBCData> next) {
+  if (FNext) throw std::logic_error("only the end of a chain takes an appended record");
+  FNext = std::move(next);
 }
 
 void TYBCData::ReplaceNext(ybc::ComPtr<IYBCData> next) {

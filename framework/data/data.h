@@ -76,6 +76,9 @@ class TYBCData final : public TYBCInterfacedObject<IYBCData> {
   // The value stored under a name (found ignoring case, appended when absent), for the text
   // readers that fill objects without crossing the interface.
   TYBCElementData& Slot(QStringView name);
+  // A value appended under a name that is not there yet (ignoring case); nil when it is.
+  TYBCElementData* NewSlot(const QString& name);
+  bool Contains(QStringView name) const noexcept { return IndexOf(name) >= 0; }
   // The values in list order, for the text writers (index within 0 .. Count() - 1).
   int32_t Count() const { return int32_t(FValues.size()); }
   const QString& NameAt(int32_t index) const { return FValues[size_t(index)].Name; }
@@ -86,6 +89,8 @@ class TYBCData final : public TYBCInterfacedObject<IYBCData> {
   IYBCData* Next() const { return FNext.Get(); }
   // Splices the chain headed by next directly after this object.
   void Splice(IYBCData* next);
+  // Links next after this object, which ends its chain (the loaders' appending).
+  void Append(ybc::ComPtr<IYBCData> next);
   void ClearAll();
   // The content in the current form, indented (forms 3 and 4) or as it is.
   QString FormattedText() const;
@@ -103,6 +108,10 @@ class TYBCData final : public TYBCInterfacedObject<IYBCData> {
   const TYBCElementData* ElementAt(int32_t index) const;
   TYBCElementData* ElementAt(int32_t index);
   void ReplaceNext(ybc::ComPtr<IYBCData> next);
+  // Whether the chain after this object would run into itself with head's chain put after
+  // it, followed, when keepingRest, by the records that follow this object now.
+  bool ClosesCycle(IYBCData* head, bool keepingRest) const;
+  static ybc::ComPtr<IYBCData> NextOf(IYBCData* record);
   void Load(QStringView text);
 
   QString FRawText;

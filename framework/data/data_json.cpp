@@ -8,13 +8,14 @@
 #include "data/data.h"
 #include "data/data_record.h"
 #include "data/data_tree.h"
+#include "data/json_loader.h"
 #include "data/value_text.h"
 
 namespace ybc {
 
 namespace {
 
-void Indent(QString& out, int level) { out.append(QString(4 * level, u' ')); }
+void Indent(QString& out, int level) { out.append(QString(qsizetype(4) * level, u' ')); }
 
 // A JSON string: quotes, backslashes and control characters escaped.
 void AppendQuoted(QString& out, QStringView text) {
@@ -167,6 +168,25 @@ bool LowerLiterals(std::string& text) {
   return changed;
 }
 
+// Parses the text into a tree first and loads that: for the texts the streaming loader leaves
+// to it.
+bool ReadJsonTree(TYBCData& target, const QByteArray& utf8) {
+  JsonTree tree = JsonTree::parse(utf8.cbegin(), utf8.cend(), nullptr, false, true);
+  if (tree.is_discarded()) {
+    std::string lenient(utf8.constData(), size_t(utf8.size()));
+    if (!LowerLiterals(lenient)) return false;
+    tree = JsonTree::parse(lenient, nullptr, false, true);
+    if (tree.is_discarded()) return false;
+  }
+  try {
+    LoadTree(target, tree);
+  } catch (const TreeTooDeep&) {
+    target.ClearAll();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 QString JsonText(IYBCData* data) {
@@ -184,20 +204,16 @@ QString JsonObjectText(IYBCData* data, int level) {
 bool ReadJson(TYBCData& target, QStringView text) {
   target.ClearAll();
   const QByteArray utf8 = text.toUtf8();
-  JsonTree tree = JsonTree::parse(utf8.cbegin(), utf8.cend(), nullptr, false, true);
-  if (tree.is_discarded()) {
+  JsonLoad result = LoadJson(target, utf8.cbegin(), utf8.cend());
+  if (result == JsonLoad::NotJson) {
+    target.ClearAll();
     std::string lenient(utf8.constData(), size_t(utf8.size()));
     if (!LowerLiterals(lenient)) return false;
-    tree = JsonTree::parse(lenient, nullptr, false, true);
-    if (tree.is_discarded()) return false;
+    result = LoadJson(target, lenient.data(), lenient.data() + lenient.size());
   }
-  try {
-    LoadTree(target, tree);
-  } catch (const TreeTooDeep&) {
-    target.ClearAll();
-    return false;
-  }
-  return true;
+  if (result == JsonLoad::Loaded) return true;
+  target.ClearAll();
+  return result == JsonLoad::NeedsTree && ReadJsonTree(target, utf8);
 }
 
 }  // namespace ybc

@@ -1,6 +1,6 @@
 #include "data/data_list_text.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "data/data.h"
 #include "data/data_record.h"
 

@@ -1,6 +1,6 @@
 #include "data/data_record.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "data/data.h"
 
 namespace ybc {

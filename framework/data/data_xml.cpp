@@ -12,7 +12,7 @@ namespace ybc {
 
 namespace {
 
-void Indent(QString& out, int level) { out.append(QString(4 * level, u' ')); }
+void Indent(QString& out, int level) { out.append(QString(qsizetype(4) * level, u' ')); }
 
 void AppendEscaped(QString& out, QStringView text) {
   for (const QChar c : text) {

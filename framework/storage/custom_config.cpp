@@ -1,7 +1,7 @@
 #include "custom_config.h"
 
-#include "core/parameters.h"
-#include "core/text.h"
+#include "base/parameters.h"
+#include "base/text.h"
 
 namespace ybc {
 
@@ -24,7 +24,7 @@ int64_t DecodeInteger(const QString& text) {
 
 }  // namespace
 
-TYBCCustomConfig::TYBCCustomConfig(QLocale locale) : FLocale(std::move(locale)) {
+TYBCCustomConfig::TYBCCustomConfig(const QLocale& locale) : FLocale(locale) {
   FLocale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
 }
 

@@ -13,7 +13,7 @@ namespace ybc {
 class TYBCCustomConfig : public TYBCInterfacedObject<IYBCConfig> {
  public:
   // Doubles are written and read with the decimal separator of this locale.
-  explicit TYBCCustomConfig(QLocale locale);
+  explicit TYBCCustomConfig(const QLocale& locale);
 
   YBCResult YBC_CALL ReadBool(YBCBStr section, YBCBStr ident, YBCBool def, YBCBool* value) override;
   YBCResult YBC_CALL ReadFloat(YBCBStr section, YBCBStr ident, double def, double* value) override;

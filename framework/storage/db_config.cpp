@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "sqlite_database.h"
 
 namespace ybc {
@@ -26,8 +26,8 @@ std::optional<QString> FirstValue(const ComPtr<IYBCDatabase>& database, const Co
 
 }  // namespace
 
-TYBCDBConfig::TYBCDBConfig(ComPtr<IYBCManager> manager, QLocale locale)
-    : TYBCCustomConfig(std::move(locale)), FManager(std::move(manager)) {}
+TYBCDBConfig::TYBCDBConfig(ComPtr<IYBCManager> manager, const QLocale& locale)
+    : TYBCCustomConfig(locale), FManager(std::move(manager)) {}
 
 ComPtr<IYBCDatabase> TYBCDBConfig::AppDatabase() {
   ComPtr<IYBCDatabase> database;

@@ -10,7 +10,7 @@ namespace ybc {
 
 class TYBCDBConfig final : public TYBCCustomConfig {
  public:
-  explicit TYBCDBConfig(ComPtr<IYBCManager> manager, QLocale locale = QLocale::system());
+  explicit TYBCDBConfig(ComPtr<IYBCManager> manager, const QLocale& locale = QLocale::system());
 
  protected:
   QString ReadValue(const QString& section, const QString& ident, const QString& def) override;

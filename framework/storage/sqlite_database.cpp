@@ -6,9 +6,10 @@
 #include <map>
 #include <mutex>
 
-#include "core/parameters.h"
-#include "core/text.h"
+#include "base/parameters.h"
+#include "base/text.h"
 #include "data/data.h"
+#include "never_destroyed.h"
 #include "ybc_memory_stream.h"
 
 namespace ybc {
@@ -42,9 +43,10 @@ class OpenFiles {
   std::map<QString, int> FCounts;
 };
 
+// Never destroyed: connections closed in the library's end sequence still leave it.
 OpenFiles& Files() {
-  static OpenFiles files;
-  return files;
+  static platform::NeverDestroyed<OpenFiles> files;
+  return files.Get();
 }
 
 QString FileKey(const QString& path) {
@@ -357,7 +359,10 @@ bool TYBCSQLiteDatabase::UseWriteAheadLog() {
   }
   if (sqlite3_step(statement.Get()) != SQLITE_ROW) return false;
   const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0));
-  return mode != nullptr && std::strcmp(mode, "wal") == 0;
+  if (mode == nullptr || std::strcmp(mode, "wal") != 0) return false;
+  // With the log, NORMAL keeps the file consistent after a crash and loses at most the last
+  // commits on power loss, without waiting for the disk at every commit.
+  return sqlite3_exec(FConnection.Get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace ybc

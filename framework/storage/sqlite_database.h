@@ -51,7 +51,8 @@ class TYBCSQLiteDatabase final : public TYBCInterfacedObject<IYBCDatabase, IBoun
   ComPtr<IYBCData> QueryBound(const QString& sql, const SqlParams& params, bool& ok) override;
 
   // Switches the file to write-ahead logging, so that a process killed while writing leaves
-  // an intact file. The stored result code is left as it was.
+  // an intact file, with synchronous=NORMAL, so that a commit does not wait for the disk (a
+  // power loss may lose the last commits). The stored result code is left as it was.
   bool UseWriteAheadLog();
 
   // The Chinese description of an SQLite primary result code; empty for codes not described.

@@ -1,7 +1,7 @@
 #include "tasks/http_get_task.h"
 
-#include "core/text.h"
-#include "tasks/internet.h"
+#include "base/text.h"
+#include "net/internet.h"
 
 TYBCHTTPGetThread::TYBCHTTPGetThread(TYBCScheduleTask& task, QString url)
     : TYBCScheduleTaskThread(task), FUrl(std::move(url)) {}

@@ -3,8 +3,9 @@
 #include <system_error>
 #include <thread>
 
-#include "core/sync_helper.h"
-#include "core/text.h"
+#include "base/sync_helper.h"
+#include "base/text.h"
+#include "worker_threads.h"
 #include "ybc_variant.h"
 
 using ybc::BStr;
@@ -105,7 +106,8 @@ void TYBCScheduleTask::StartRun(std::unique_ptr<TYBCScheduleTaskThread> worker) 
   }
   worker->FRun = run;
   try {
-    std::thread([worker = worker.release()] { worker->Body(); }).detach();
+    ybc::WorkerThreads().Start(
+        [worker = std::shared_ptr<TYBCScheduleTaskThread>(std::move(worker))] { worker->Body(); });
   } catch (const std::system_error&) {
     // No thread: the next polling round tries again.
     EndRun(run);
@@ -157,5 +159,4 @@ void TYBCScheduleTaskThread::Body() noexcept {
     // A failing run ends without re-arming; the task stays disarmed.
     FTask->EndRun(FRun);
   }
-  delete this;
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/task_timing.h"
+#include "base/task_timing.h"
 #include "tasks/task_services.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
@@ -86,7 +86,7 @@ class TYBCScheduleTask : public TYBCInterfacedObject<IYBCScheduleTask, ybc::ITas
 };
 
 // The worker of one run. It holds a reference to its task, so a task dropped by the manager
-// during a run stays valid until the run ends; the thread frees this object at its end.
+// during a run stays valid until the run ends; its thread owns it and frees it at its end.
 class TYBCScheduleTaskThread {
  public:
   explicit TYBCScheduleTaskThread(TYBCScheduleTask& task);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "tasks/publisher_key.h"
 #include "tick_source.h"
 #include "ybc_framework.h"
 #include "ybc_ptr.h"
@@ -18,11 +17,6 @@ struct TYBCTaskServices {
   // The current local date-time of the timed kinds.
   ComPtr<IYBCClock> Clock;
   ComPtr<IYBCUtils> Utils;
-  // The update worker's application: asked on the task thread when a run starts.
-  std::function<int32_t()> AppId;
-  std::function<QString()> UpdateFolder;
-  // Whom update packages must be signed by.
-  TYBCPublisherKey PublisherKey;
 };
 
 }  // namespace ybc

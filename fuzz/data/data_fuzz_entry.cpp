@@ -3,10 +3,14 @@
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
 #include "data/data.h"
+#include "data/data_json.h"
 #include "data/data_list_text.h"
+#include "data/data_tree.h"
+#include "data/json_loader.h"
 
 namespace ybc::fuzz {
 
@@ -34,9 +38,66 @@ int32_t RecordCount(IYBCData* head) {
   return count;
 }
 
+// Every value with its name and kind, children nested, records of a chain in order.
+std::u16string Dump(TYBCData& data) {
+  std::u16string out;
+  for (TYBCData* record = &data; record != nullptr; record = TYBCData::FromInterface(record->Next())) {
+    out += u"[";
+    for (int32_t i = 0; i < record->Count(); ++i) {
+      const TYBCElementData& value = record->ValueAt(i);
+      out += record->NameAt(i).toStdU16String() + u":" + char16_t(u'0' + value.ValueType()) + u"=";
+      if (TYBCData* child = TYBCData::FromInterface(value.HeldInterface()))
+        out += u"{" + Dump(*child) + u"}";
+      else
+        out += value.AsText().toStdU16String();
+      out += u";";
+    }
+    out += u"]";
+  }
+  return out;
+}
+
+// The tree loader's result, or nothing when the text does not parse or nests too deeply.
+std::optional<std::u16string> TreeDump(std::string_view utf8) {
+  const JsonTree tree = JsonTree::parse(utf8.begin(), utf8.end(), nullptr, false, true);
+  if (tree.is_discarded()) return std::nullopt;
+  auto holder = MakeObject<TYBCData, IYBCData>();
+  try {
+    LoadTree(*static_cast<TYBCData*>(holder.Get()), tree);
+  } catch (const TreeTooDeep&) {
+    return std::nullopt;
+  }
+  return Dump(*static_cast<TYBCData*>(holder.Get()));
+}
+
 }  // namespace
 
+bool JsonLoadersAgree(const uint8_t* data, size_t size) {
+  const std::string_view utf8(reinterpret_cast<const char*>(data), size);
+  auto holder = MakeObject<TYBCData, IYBCData>();
+  auto& loaded = *static_cast<TYBCData*>(holder.Get());
+  const JsonLoad result = LoadJson(loaded, utf8.data(), utf8.data() + utf8.size());
+  const auto tree = TreeDump(utf8);
+  switch (result) {
+    case JsonLoad::Loaded:
+      return tree && *tree == Dump(loaded);
+    case JsonLoad::NotJson:
+      return !JsonTree::accept(utf8.begin(), utf8.end(), true);
+    case JsonLoad::TooDeep:
+      return !tree;
+    case JsonLoad::NeedsTree: {
+      // Left to the tree loader: what SetText's reader makes must be what the tree gives.
+      if (!tree) return true;
+      auto again = MakeObject<TYBCData, IYBCData>();
+      auto& read = *static_cast<TYBCData*>(again.Get());
+      return ReadJson(read, QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))) && Dump(read) == *tree;
+    }
+  }
+  return false;
+}
+
 bool DataSetTextEntry(const uint8_t* data, size_t size) {
+  if (!JsonLoadersAgree(data, size)) return false;
   const BStr input(Decode(data, size));
   ComPtr<IYBCData> d = CreateData();
   if (d->SetText(input) != YBC_S_OK) return false;

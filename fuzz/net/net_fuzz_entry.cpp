@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/text_fields.h"
-#include "tasks/web_text.h"
+#include "base/text_fields.h"
+#include "net/web_text.h"
 
 namespace ybc::fuzz {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdlib>
 
-#include "tasks/local_file_name.h"
+#include "web/local_file_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString url = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));

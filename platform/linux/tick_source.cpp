@@ -1,5 +1,7 @@
 #include "tick_source.h"
 
+#include "never_destroyed.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -31,8 +33,9 @@ uint32_t SystemTickSource::Now() const {
 }
 
 const ITickSource& SystemTicks() {
-  static const SystemTickSource ticks;
-  return ticks;
+  // Never destroyed: threads that end only in the library's end sequence may still ask it.
+  static NeverDestroyed<const SystemTickSource> ticks;
+  return ticks.Get();
 }
 
 uint32_t TestClockScale() {

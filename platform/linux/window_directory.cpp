@@ -5,7 +5,9 @@
 #include "window_directory.h"
 
 #include "file_descriptor.h"
+#include "never_destroyed.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +21,7 @@
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <list>
@@ -108,13 +111,34 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-bool ReadAll(int fd, char* data, size_t size) {
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Waits until fd is ready for events; false once the deadline has passed.
+bool Ready(int fd, short events, Deadline deadline) {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd entry{fd, events, 0};
+    const int n = ::poll(&entry, 1, int(left.count()));
+    // An error is reported by the call that follows.
+    if (n > 0 || (n < 0 && errno != EINTR)) return true;
+  }
+}
+
+// Sends, or receives, the whole buffer on a non-blocking socket by the deadline; false when
+// the other end went away. Throws WindowNotAnswering when the time runs out.
+template <class Transfer>
+bool TransferAll(int fd, char* data, size_t size, short events, Deadline deadline, Transfer transfer) {
   while (size > 0) {
-    const ssize_t n = ::recv(fd, data, size, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= size_t(n);
+    const ssize_t n = transfer(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= size_t(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!Ready(fd, events, deadline)) throw WindowNotAnswering("the window's owner does not answer");
+    } else if (n == 0 || errno != EINTR) {
+      return false;
+    }
   }
   return true;
 }
@@ -177,9 +201,10 @@ class LocalWindows {
   std::map<QString, const LocalWindow*> FWindows;
 };
 
+// Never destroyed: a window may be withdrawn after the exit handlers have run.
 LocalWindows& Locals() {
-  static LocalWindows locals;
-  return locals;
+  static NeverDestroyed<LocalWindows> locals;
+  return locals.Get();
 }
 
 // One connection being read by the owner of a window.
@@ -278,7 +303,8 @@ class SocketPublication final : public WindowPublication {
 
 class SocketWindowDirectory final : public IWindowDirectory {
  public:
-  explicit SocketWindowDirectory(QString folder) : FFolder(std::move(folder)) {
+  SocketWindowDirectory(QString folder, std::chrono::milliseconds answerTimeout)
+      : FFolder(std::move(folder)), FAnswerTimeout(answerTimeout) {
     if (!FFolder.endsWith(u'/')) FFolder += u'/';
   }
 
@@ -298,10 +324,17 @@ class SocketWindowDirectory final : public IWindowDirectory {
     const QStringList names =
         folder.entryList({Digest(className, title) + QStringLiteral("-*.sock")}, QDir::System, QDir::Name);
     const Request probe = MakeRequest(kProbe, className, title);
+    // One that answers wins over one that does not.
+    bool unanswered = false;
     for (const QString& name : names) {
-      const auto reply = Exchange(FFolder + name, probe);
-      if (reply && reply->Status == kHandled) return FFolder + name;
+      try {
+        const auto reply = Exchange(FFolder + name, probe);
+        if (reply && reply->Status == kHandled) return FFolder + name;
+      } catch (const WindowNotAnswering&) {
+        unanswered = true;
+      }
     }
+    if (unanswered) throw WindowNotAnswering("a window published under these texts does not answer");
     return std::nullopt;
   }
 
@@ -327,37 +360,51 @@ class SocketWindowDirectory final : public IWindowDirectory {
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
   }
 
+  // The owner's reply; nothing when the window is gone. Throws WindowNotAnswering when the
+  // owner does not answer in time.
   std::optional<Reply> Exchange(const QString& path, const Request& request) {
     if (const LocalWindow* local = Locals().OnThisThread(path)) return Answer(*local, request);
     sockaddr_un address{};
     if (!FillAddress(path, address)) return std::nullopt;
-    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.Get() < 0) return std::nullopt;
-    if (::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-      // A window whose process has gone leaves its socket behind.
+    const Deadline deadline = std::chrono::steady_clock::now() + FAnswerTimeout;
+    while (::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
       const int error = errno;
+      if (error == EINTR) continue;
+      // A full backlog: the owner accepts nothing.
+      if (error == EAGAIN) {
+        if (std::chrono::steady_clock::now() >= deadline)
+          throw WindowNotAnswering("the window's owner accepts nothing");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      // A window whose process has gone leaves its socket behind.
       const pid_t owner = OwnerOf(QFileInfo(path).fileName());
       if (error == ECONNREFUSED && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) {
         ::unlink(QFile::encodeName(path).constData());
       }
       return std::nullopt;
     }
-    const QByteArray bytes = Serialize(request);
+    QByteArray bytes = Serialize(request);
     Reply reply{};
-    if (!WriteAll(fd.Get(), bytes.constData(), size_t(bytes.size())) ||
-        !ReadAll(fd.Get(), reinterpret_cast<char*>(&reply), sizeof(reply))) {
+    const auto send = [](int socket, char* data, size_t size) { return ::send(socket, data, size, MSG_NOSIGNAL); };
+    const auto receive = [](int socket, char* data, size_t size) { return ::recv(socket, data, size, 0); };
+    if (!TransferAll(fd.Get(), bytes.data(), size_t(bytes.size()), POLLOUT, deadline, send) ||
+        !TransferAll(fd.Get(), reinterpret_cast<char*>(&reply), sizeof(reply), POLLIN, deadline, receive)) {
       return std::nullopt;
     }
     return reply;
   }
 
   QString FFolder;
+  const std::chrono::milliseconds FAnswerTimeout;
 };
 
 }  // namespace
 
-std::shared_ptr<IWindowDirectory> WindowDirectoryAt(const QString& folder) {
-  return std::make_shared<SocketWindowDirectory>(folder);
+std::shared_ptr<IWindowDirectory> WindowDirectoryAt(const QString& folder, std::chrono::milliseconds answerTimeout) {
+  return std::make_shared<SocketWindowDirectory>(folder, answerTimeout);
 }
 
 std::shared_ptr<IWindowDirectory> UserWindowDirectory() {

@@ -216,14 +216,16 @@ void TYBCOfficeDB::FlushStatistics(bool final) {
   const uint32_t computer = Span(FLastFlushTick, now);
 
   RetryPendingWrites();
-  TFlushIncrements increments = FPendingFlush;
+  // Added to what today still carries; what earlier days carry goes to their own rows.
+  TFlushIncrements& increments = FPendingFlushes[Today()];
   increments.ComputerTime += computer;
   increments.OperationTime += operation;
   increments.MouseClick += hook.MouseClick;
   increments.MouseMove += hook.MouseMove;
   increments.MouseWheel += hook.MouseWheel;
   increments.KeyStroke += hook.KeyStroke;
-  FPendingFlush = WriteFlush(increments) ? TFlushIncrements{} : increments;
+  for (auto pending = FPendingFlushes.begin(); pending != FPendingFlushes.end();)
+    pending = WriteFlush(pending->first, pending->second) ? FPendingFlushes.erase(pending) : std::next(pending);
 
   FLastFlushTick = now;
   FLastOperationTick = now;
@@ -325,8 +327,7 @@ bool TYBCOfficeDB::UpdateOrInsert(const QString& update, const QString& insert) 
   return inserted.Ok && inserted.Rows > 0;
 }
 
-bool TYBCOfficeDB::WriteFlush(const TFlushIncrements& i) {
-  const int64_t day = Today();
+bool TYBCOfficeDB::WriteFlush(int64_t day, const TFlushIncrements& i) {
   return UpdateOrInsert(FormatSql(kUpdateFlush, {i.ComputerTime, i.OperationTime, i.MouseClick, i.MouseMove,
                                                  i.MouseWheel, i.KeyStroke, day}),
                         FormatSql(kInsertFlush, {i.ComputerTime, i.OperationTime, i.MouseClick, i.MouseMove,
@@ -334,7 +335,7 @@ bool TYBCOfficeDB::WriteFlush(const TFlushIncrements& i) {
 }
 
 bool TYBCOfficeDB::WriteRow(const TPendingWrite& write) {
-  const int64_t day = Today();
+  const int64_t day = write.Day;
   switch (write.Kind) {
     case TWriteKind::NaturalRest:
       return UpdateOrInsert(FormatSql(kUpdateNaturalRest, {write.RestMs, day}),
@@ -357,12 +358,12 @@ void TYBCOfficeDB::RetryPendingWrites() {
 }
 
 void TYBCOfficeDB::AddRest(bool natural, int64_t restMs) {
-  const TPendingWrite write{natural ? TWriteKind::NaturalRest : TWriteKind::SoftwareRest, restMs};
+  const TPendingWrite write{natural ? TWriteKind::NaturalRest : TWriteKind::SoftwareRest, restMs, Today()};
   if (!WriteRow(write)) FPendingWrites.push_back(write);
 }
 
 void TYBCOfficeDB::AddExercise() {
-  const TPendingWrite write{TWriteKind::Exercise, 0};
+  const TPendingWrite write{TWriteKind::Exercise, 0, Today()};
   if (!WriteRow(write)) FPendingWrites.push_back(write);
 }
 
@@ -474,11 +475,11 @@ void TYBCOfficeDB::SetAutoRun(bool value) {
 void TYBCOfficeDB::UpdateAutoRunShortcut(bool enabled) {
   // Without a known startup folder there is nowhere to start from; nothing is written.
   if (FContext.StartupFolder.isEmpty()) return;
-  const QString link = FContext.StartupFolder + office::kAutoRunEntryName;
+  const QString link = FContext.StartupFolder + platform::kAutoRunEntryName;
   const bool exists = QFile::exists(link);
   if (enabled && !exists) {
-    const office::TAutoRunTarget target = office::AutoRunTarget(FContext.ProgramFile);
-    office::CreateShortcut(link, target.File, {}, QStringLiteral("澄石工作室 伏案宝"), target.Icon);
+    const platform::TAutoRunTarget target = platform::AutoRunTarget(FContext.ProgramFile);
+    platform::CreateShortcut(link, target.File, {}, QStringLiteral("澄石工作室 伏案宝"), target.Icon);
   } else if (!enabled && exists) {
     QFile::remove(link);
   }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -120,6 +121,7 @@ class TYBCOfficeDB final : public QObject {
   struct TPendingWrite {
     TWriteKind Kind;
     int64_t RestMs;
+    int64_t Day;  // the day it happened, whenever it gets written
   };
   struct TExecuted {
     bool Ok;
@@ -129,7 +131,7 @@ class TYBCOfficeDB final : public QObject {
   ybc::ComPtr<IYBCDatabase> ObtainDatabase() const;
   TExecuted Execute(const QString& sql);
   bool UpdateOrInsert(const QString& update, const QString& insert);
-  bool WriteFlush(const TFlushIncrements& increments);
+  bool WriteFlush(int64_t day, const TFlushIncrements& increments);
   bool WriteRow(const TPendingWrite& write);
   void RetryPendingWrites();
   bool RemindWindowExists() const;
@@ -165,7 +167,8 @@ class TYBCOfficeDB final : public QObject {
   bool FDeferOnCall = true;
   bool FRestWaitsForCall = false;
 
-  // Statistics whose update and insert both failed, added to the next flush.
-  TFlushIncrements FPendingFlush;
+  // Statistics whose update and insert both failed, by the day they belong to, written again
+  // at the next flush.
+  std::map<int64_t, TFlushIncrements> FPendingFlushes;
   std::vector<TPendingWrite> FPendingWrites;
 };

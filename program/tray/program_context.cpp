@@ -35,7 +35,7 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   context.HomePage = MakerHomePage(framework.Config.Get());
   context.ProgramFolder = QCoreApplication::applicationDirPath() + u'/';
   context.WriteInstallFolder = [](const QString& folder) {
-    office::WriteInstallValue(QStringLiteral("伏案宝"), QStringLiteral("Install"), folder);
+    platform::WriteInstallValue(QStringLiteral("伏案宝"), QStringLiteral("Install"), folder);
   };
   context.WatchFullScreen = platform::WatchFullScreen;
   context.WatchClockSet = platform::WatchClockSet;

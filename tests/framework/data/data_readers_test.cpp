@@ -166,4 +166,18 @@ TEST(DataReaders, ChainsThroughTheInterfaceSplice) {
   EXPECT_EQ(Dump(a), "n:3=1 | n:3=2 | n:3=4 | n:3=3");
 }
 
+TEST(DataReaders, ACycleThroughRecordsReachedOnlyThroughTheInterfaceIsRefused) {
+  // a -> b (another implementation) -> d: d must not take a, whose chain leads back to d.
+  DataPtr a = ybc::CreateData();
+  DataPtr b = ForwardingData::Wrap(ybc::CreateData());
+  DataPtr d = ybc::CreateData();
+  ybc::Check(a->SetNext(b.Get()));
+  ybc::Check(b->SetNext(d.Get()));
+  EXPECT_EQ(d->InsertNext(a.Get()), YBC_E_UNEXPECTED);
+  EXPECT_EQ(d->SetNext(a.Get()), YBC_E_UNEXPECTED);
+  YBCBool has = YBC_TRUE;
+  ybc::Check(d->HasNext(&has));
+  EXPECT_EQ(has, YBC_FALSE);
+}
+
 }  // namespace

@@ -309,6 +309,47 @@ TEST(DataValues, InsertNextSplicesTheWholeChainAfterTheObject) {
   EXPECT_EQ(a->InsertNext(nullptr), YBC_E_UNEXPECTED);
 }
 
+TEST(DataValues, ALinkThatWouldCloseACycleIsRefusedAndTheChainsStayAsTheyWere) {
+  // a -> b -> c, and x -> b beside it.
+  struct Case {
+    const char* Name;
+    std::function<YBCResult(IYBCData& a, IYBCData& b, IYBCData& c, IYBCData& x)> Link;
+  };
+  const Case cases[] = {
+      {"InsertNext of itself", [](IYBCData& a, IYBCData&, IYBCData&, IYBCData&) { return a.InsertNext(&a); }},
+      {"InsertNext of its next", [](IYBCData& a, IYBCData& b, IYBCData&, IYBCData&) { return a.InsertNext(&b); }},
+      {"InsertNext of a later record", [](IYBCData& a, IYBCData&, IYBCData& c, IYBCData&) { return a.InsertNext(&c); }},
+      {"InsertNext of its own head", [](IYBCData& a, IYBCData&, IYBCData& c, IYBCData&) { return c.InsertNext(&a); }},
+      {"InsertNext of a chain that runs into the rest",
+       [](IYBCData& a, IYBCData&, IYBCData&, IYBCData& x) { return a.InsertNext(&x); }},
+      {"SetNext of itself", [](IYBCData& a, IYBCData&, IYBCData&, IYBCData&) { return a.SetNext(&a); }},
+      {"SetNext of its own head", [](IYBCData& a, IYBCData&, IYBCData& c, IYBCData&) { return c.SetNext(&a); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DataPtr a = Record(1), b = Record(2), cc = Record(3), x = Record(9);
+    ybc::Check(a->SetNext(b.Get()));
+    ybc::Check(b->SetNext(cc.Get()));
+    ybc::Check(x->SetNext(b.Get()));
+    EXPECT_EQ(c.Link(*a, *b, *cc, *x), YBC_E_UNEXPECTED);
+    EXPECT_EQ(Numbers(a), (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(Numbers(x), (std::vector<int64_t>{9, 2, 3}));
+    ybc::Check(cc->ClearNext());
+  }
+}
+
+TEST(DataValues, LinksThatShareRecordsWithoutACycleAreKept) {
+  DataPtr a = Record(1), b = Record(2), c = Record(3);
+  ybc::Check(a->SetNext(b.Get()));
+  ybc::Check(b->SetNext(c.Get()));
+  // Skipping a record, or putting a chain that ends in a dropped record, closes nothing.
+  ybc::Check(a->SetNext(c.Get()));
+  EXPECT_EQ(Numbers(a), (std::vector<int64_t>{1, 3}));
+  ybc::Check(c->InsertNext(Record(4).Get()));
+  EXPECT_EQ(Numbers(a), (std::vector<int64_t>{1, 3, 4}));
+  EXPECT_EQ(Numbers(b), (std::vector<int64_t>{2, 3, 4}));
+}
+
 TEST(DataValues, SetNextDropsTheOldChainButRecordsHeldElsewhereLive) {
   DataPtr a = Record(1), b = Record(2), c = Record(3);
   ybc::Check(a->SetNext(b.Get()));

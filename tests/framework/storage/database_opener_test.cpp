@@ -131,9 +131,15 @@ TEST_F(DatabaseOpenerTest, AFileInUseHereIsNeverMoved) {
   EXPECT_EQ(Bytes(), QByteArray(4096, 'x'));
 }
 
-TEST_F(DatabaseOpenerTest, OpenedDatabasesUseWriteAheadLogging) {
-  FOpener.Open(Path());
+TEST_F(DatabaseOpenerTest, OpenedDatabasesUseWriteAheadLoggingAndCommitWithoutWaitingForTheDisk) {
+  const auto database = FOpener.Open(Path());
   EXPECT_EQ(Scalar(Path(), "pragma journal_mode"), QStringLiteral("wal"));
+  bool ok = false;
+  const auto rows = database->QueryBound(QStringLiteral("pragma synchronous"), {}, ok);
+  ASSERT_TRUE(ok && rows);
+  int64_t level = -1;
+  ybc::Check(rows->GetInt64(ybc::BStr(u"synchronous"), &level));
+  EXPECT_EQ(level, 1) << "NORMAL";
 }
 
 TEST_F(DatabaseOpenerTest, RemovingADatabaseTakesItsLogAlong) {

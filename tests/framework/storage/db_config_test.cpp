@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "base/text.h"
 #include "core/manager.h"
-#include "core/text.h"
 #include "storage/sqlite_database.h"
 
 namespace {

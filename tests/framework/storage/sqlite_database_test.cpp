@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "ybc_memory_stream.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tasks/local_file_name.h"
+#include "web/local_file_name.h"
 
 #include <gtest/gtest.h>
 

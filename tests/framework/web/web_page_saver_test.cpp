@@ -1,4 +1,4 @@
-#include "tasks/web_page_saver.h"
+#include "web/web_page_saver.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <algorithm>
+#include <chrono>
 
-#include "core/text.h"
-#include "tasks/html_document.h"
+#include "base/text.h"
+#include "web/html_document.h"
 #include "ybc_memory_stream.h"
 
 namespace {
@@ -45,13 +48,19 @@ class WebPageSaverTest : public ::testing::Test {
     };
   }
 
+  // Serves FServer; a body longer than the bytes allowed is received up to one byte over
+  // them and then fails, as a real transfer is cut.
   ybc::TYBCWebPageSaver Saver(ybc::WebPageLimits limits = {}) {
     return ybc::TYBCWebPageSaver(
-        [this](const QString& url, IStream* target, qint64 maxBytes) {
+        [this](const QString& url, IStream* target, const ybc::HttpLimits& allowed) {
           FRequests.append(url);
+          FTimeouts.append(allowed.Timeout);
           const auto found = FServer.find(url.toStdString());
-          if (found == FServer.end() || qint64(found->second.size()) > maxBytes) return false;
-          return target->Write(found->second.data(), uint32_t(found->second.size()), nullptr) == YBC_S_OK;
+          if (found == FServer.end()) return false;
+          const std::string& body = found->second;
+          *allowed.Received += std::min<uint64_t>(body.size(), allowed.MaxBytes + 1);
+          if (body.size() > allowed.MaxBytes) return false;
+          return target->Write(body.data(), uint32_t(body.size()), nullptr) == YBC_S_OK;
         },
         limits);
   }
@@ -77,6 +86,7 @@ class WebPageSaverTest : public ::testing::Test {
   QString FFolder;
   std::map<std::string, std::string> FServer;
   QStringList FRequests;
+  QList<std::chrono::milliseconds> FTimeouts;
 };
 
 TEST_F(WebPageSaverTest, SavesPageWithResourcesAndRewritesReferences) {
@@ -148,6 +158,7 @@ TEST_F(WebPageSaverTest, CapsNumberAndSizeOfResources) {
   auto few = Saver({2, 1 << 20});
   ASSERT_TRUE(few.Save(Document().Get(), true, {}, {}, FFolder, {}));
   EXPECT_EQ(FRequests.size(), 2);
+  EXPECT_EQ(few.LimitReached(), ybc::WebPageLimit::Resources);
 
   FRequests.clear();
   auto small = Saver({100, 3});
@@ -157,6 +168,79 @@ TEST_F(WebPageSaverTest, CapsNumberAndSizeOfResources) {
     if (file.startsWith(FDir.path() + QStringLiteral("/small/")) && !file.endsWith(u"page.html"))
       total += QFile(file).size();
   EXPECT_LE(total, 3);
+  EXPECT_EQ(small.LimitReached(), ybc::WebPageLimit::Bytes);
+
+  auto roomy = Saver();
+  ASSERT_TRUE(roomy.Save(Document().Get(), true, {}, {}, FDir.path() + QStringLiteral("/roomy/"), {}));
+  EXPECT_EQ(roomy.LimitReached(), ybc::WebPageLimit::None);
 }
+
+TEST_F(WebPageSaverTest, FailedDownloadsSpendTheByteBudgetToo) {
+  // Every image is larger than the budget: each try fails, and what it received still counts,
+  // so the first one spends the budget and no other is asked for.
+  for (auto& [url, body] : FServer) body = std::string(1000, 'x');
+  auto saver = Saver({100, 600});
+  ASSERT_TRUE(saver.Save(Document().Get(), true, {}, {}, FFolder, {}));
+  EXPECT_EQ(FRequests.size(), 1) << FRequests.join(u' ').toStdString();
+  EXPECT_EQ(saver.BytesReceived(), 601u);
+  EXPECT_EQ(saver.LimitReached(), ybc::WebPageLimit::Bytes);
+  EXPECT_EQ(FilesWritten(), QStringList{FFolder + QStringLiteral("site.test/dir/page.html")});
+}
+
+TEST_F(WebPageSaverTest, EachResourceGetsItsOwnLimitWithinWhatIsLeftOfTheSave) {
+  ybc::WebPageLimits limits;
+  limits.ResourceTime = std::chrono::seconds(7);
+  limits.MaxTime = std::chrono::seconds(30);
+  auto saver = Saver(limits);
+  ASSERT_TRUE(saver.Save(Document().Get(), true, {}, {}, FFolder, {}));
+  ASSERT_FALSE(FTimeouts.isEmpty());
+  for (const auto timeout : FTimeouts) EXPECT_EQ(timeout, std::chrono::seconds(7));
+
+  FTimeouts.clear();
+  limits.ResourceTime = std::chrono::seconds(60);
+  auto tight = Saver(limits);
+  ASSERT_TRUE(tight.Save(Document().Get(), true, {}, {}, FFolder, {}));
+  for (const auto timeout : FTimeouts) {
+    EXPECT_LE(timeout, std::chrono::seconds(30));
+    EXPECT_GT(timeout, std::chrono::seconds(20));
+  }
+}
+
+TEST_F(WebPageSaverTest, ASaveOutOfTimeKeepsWhatItHasAndLeavesTheRestOnline) {
+  ybc::WebPageLimits limits;
+  limits.MaxTime = std::chrono::milliseconds(0);
+  auto saver = Saver(limits);
+  ASSERT_TRUE(saver.Save(Document().Get(), true, {}, {}, FFolder, {}));
+  EXPECT_TRUE(FRequests.isEmpty());
+  EXPECT_EQ(saver.LimitReached(), ybc::WebPageLimit::Time);
+  EXPECT_TRUE(Read("site.test/dir/page.html").contains(QStringLiteral("src=\"img/a.png\"")));
+}
+
+struct ReferenceCase {
+  const char* Path;
+  const char* Reference;
+};
+
+class LocalReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(LocalReferenceTest, NamesTheSavedFileExactly) {
+  const QString path = QString::fromUtf8(GetParam().Path);
+  const QString reference = ybc::LocalReference(path);
+  EXPECT_EQ(reference, QString::fromUtf8(GetParam().Reference));
+  // A browser reads the reference as a relative address: its decoded path is the file, with
+  // nothing taken as a query or a fragment.
+  const QUrl read = QUrl(QStringLiteral("file:///save/page.html")).resolved(QUrl(reference));
+  EXPECT_EQ(read.path(QUrl::FullyDecoded), QStringLiteral("/save/") + path.mid(2));
+  EXPECT_FALSE(read.hasQuery() || read.hasFragment()) << read.toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(References, LocalReferenceTest,
+                         ::testing::Values(ReferenceCase{"./img/q.png?v=1", "./img/q.png%3Fv=1"},
+                                           ReferenceCase{"./img/100%.png", "./img/100%25.png"},
+                                           ReferenceCase{"./img/100%25.png", "./img/100%2525.png"},
+                                           ReferenceCase{"./a#b.html", "./a%23b.html"},
+                                           ReferenceCase{"./sp ace.png", "./sp%20ace.png"},
+                                           ReferenceCase{"./中文.png", "./中文.png"},
+                                           ReferenceCase{"./q.php?a=1&b=%2F#x", "./q.php%3Fa=1&b=%252F%23x"}));
 
 }  // namespace

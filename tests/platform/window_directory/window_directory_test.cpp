@@ -10,15 +10,20 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
+#include <string>
+#include <tuple>
 
+#include "base/text.h"
 #include "core/manager.h"
-#include "core/text.h"
 #include "core_application.h"
 #include "ybc_framework.h"
 
 namespace {
 
 const QString kClass = QStringLiteral("TYBCOfficeMainForm");
+// Short, so that owners that never answer cost the tests little time.
+constexpr std::chrono::milliseconds kAnswerTimeout{1000};
 const QString kTitle = QString::fromUtf16(u"伏案宝");
 
 class WindowDirectoryTest : public ::testing::Test {
@@ -27,7 +32,7 @@ class WindowDirectoryTest : public ::testing::Test {
 
   WindowDirectoryTest()
       : FFolder(FDir.path() + QStringLiteral("/windows/")), FRecord(FDir.filePath(QStringLiteral("record"))) {
-    FDirectory = platform::WindowDirectoryAt(FFolder);
+    FDirectory = platform::WindowDirectoryAt(FFolder, kAnswerTimeout);
   }
   ~WindowDirectoryTest() override {
     for (auto& process : FOwners) {
@@ -37,9 +42,10 @@ class WindowDirectoryTest : public ::testing::Test {
   }
 
   // Starts a window owner in another process and waits until its window can be found.
-  QProcess& StartOwner(const QString& className, const QString& title, int delayMs = 0) {
+  // delay: the handler's delay in milliseconds, or "hang" for an owner that never answers.
+  QProcess& StartOwner(const QString& className, const QString& title, const QString& delay = QStringLiteral("0")) {
     auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral(WINDOW_OWNER), {FFolder, className, title, FRecord, QString::number(delayMs)});
+    process->start(QStringLiteral(WINDOW_OWNER), {FFolder, className, title, FRecord, delay});
     EXPECT_TRUE(process->waitForStarted(5000));
     EXPECT_TRUE(process->waitForReadyRead(5000));
     EXPECT_EQ(process->readLine().trimmed(), "ready");
@@ -87,7 +93,7 @@ TEST_F(WindowDirectoryTest, TitlesDifferingOnlyInCaseAreNotTheSameWindow) {
 }
 
 TEST_F(WindowDirectoryTest, SendReturnsOnlyAfterTheOwnerHandledTheMessage) {
-  StartOwner(kClass, kTitle, 300);
+  StartOwner(kClass, kTitle, QStringLiteral("300"));
   const auto window = FDirectory->FindWindow(kClass, kTitle);
   ASSERT_TRUE(window);
   const auto result = FDirectory->SendMessage(*window, YBCM_ACTIVATE, 0, 0);
@@ -128,7 +134,7 @@ TEST_F(WindowDirectoryTest, ADirectoryOpenToOthersIsNotUsed) {
 }
 
 TEST_F(WindowDirectoryTest, RegisteringASecondInstanceActivatesTheFirst) {
-  StartOwner(kClass, kTitle, 200);
+  StartOwner(kClass, kTitle, QStringLiteral("200"));
   std::recursive_mutex lock;
   ybc::TYBCManagerServices services;
   services.FrameworkLock = &lock;
@@ -146,6 +152,52 @@ TEST_F(WindowDirectoryTest, RegisteringASecondInstanceActivatesTheFirst) {
                                          ybc::QBStr(QStringLiteral("other")), YBC_TRUE, nullptr, &proceed),
             YBC_S_OK);
   EXPECT_EQ(proceed, YBC_TRUE);
+}
+
+// A second start against a first instance that never answers: registration ends within the
+// bound with the failure status and continueStart false, and says so on standard error.
+class HungInstanceTest : public WindowDirectoryTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // Registers as the program does; the status, continueStart and what went to standard error.
+  std::tuple<YBCResult, YBCBool, std::string> SecondStart() {
+    std::recursive_mutex lock;
+    ybc::TYBCManagerServices services;
+    services.FrameworkLock = &lock;
+    services.DocumentsFolder = FDir.path() + QStringLiteral("/Documents/");
+    services.Windows = FDirectory;
+    auto manager = ybc::MakeObject<ybc::TYBCManager, IYBCManager>(std::move(services));
+    YBCBool proceed = YBC_TRUE;
+    ::testing::internal::CaptureStderr();
+    const YBCResult status = manager->RegisterApplication(1003, ybc::QBStr(kTitle), YBC_TRUE, ybc::QBStr(kClass),
+                                                          ybc::QBStr(kTitle), YBC_TRUE, nullptr, &proceed);
+    return {status, proceed, ::testing::internal::GetCapturedStderr()};
+  }
+};
+
+TEST_P(HungInstanceTest, ASecondStartEndsWithinTheBoundAndSaysWhy) {
+  StartOwner(kClass, kTitle, QString::fromUtf8(GetParam()));
+  const auto start = std::chrono::steady_clock::now();
+  const auto [status, proceed, error] = SecondStart();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kAnswerTimeout * 2 + std::chrono::seconds(3));
+  EXPECT_EQ(status, YBC_E_UNEXPECTED);
+  EXPECT_EQ(proceed, YBC_FALSE);
+  EXPECT_NE(error.find("does not answer"), std::string::npos) << error;
+  EXPECT_EQ(Record(), QString()) << "the hung owner handled nothing";
+}
+
+// "hang": the owner's socket accepts and nothing reads it; "60000": its event loop is stuck in
+// a handler, so the probe is answered and the message is not.
+INSTANTIATE_TEST_SUITE_P(Owners, HungInstanceTest, ::testing::Values("hang", "60000"), [](const auto& owner) {
+  return std::string(owner.param[0] == 'h' ? "Hung" : "StuckInHandler");
+});
+
+TEST_F(WindowDirectoryTest, AnOwnerThatNeverAnswersIsReportedNotWaitedFor) {
+  StartOwner(kClass, kTitle, QStringLiteral("hang"));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW((void)FDirectory->FindWindow(kClass, kTitle), platform::WindowNotAnswering);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kAnswerTimeout + std::chrono::seconds(3));
+  // Other texts are not held up by it.
+  EXPECT_FALSE(FDirectory->FindWindow(kClass, QStringLiteral("other")));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A second process that owns a published window: window_owner <folder> <class> <title>
 // <record file> <handler delay ms>. Prints "ready" once findable; every message it handles is
 // appended to the record file (after the delay) and answered with 42; YBCM_CLOSE ends it.
+// With "hang" for the delay it never runs its event loop: its socket accepts connections
+// and nothing ever answers them.
 #include <QCoreApplication>
 #include <QFile>
 #include <chrono>
@@ -31,5 +33,7 @@ int main(int argc, char** argv) {
                                    });
   std::printf("ready\n");
   std::fflush(stdout);
+  if (qstrcmp(argv[5], "hang") == 0)
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   return app.exec();
 }

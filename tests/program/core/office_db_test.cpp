@@ -334,7 +334,7 @@ TEST_F(OfficeDBTest, PlanChangeKeepsTheDaysPlanColumns) {
   EXPECT_EQ(Day(kFirstDay + 1).at("pRestTime"), 10);
 }
 
-TEST_F(OfficeDBTest, StatisticsThatCannotBeWrittenAreKeptForTheNextFlush) {
+TEST_F(OfficeDBTest, StatisticsThatCannotBeWrittenAreKeptForTheNextFlushWithTheirOwnDay) {
   Make();
   Hook.Counts = {1, 2, 3, 4, 0};
   Flush();
@@ -355,18 +355,28 @@ TEST_F(OfficeDBTest, StatisticsThatCannotBeWrittenAreKeptForTheNextFlush) {
   Direct().Execute("drop trigger NoUpdate; drop trigger NoInsert;");
   Hook.Counts = {1000, 2000, 3000, 4000, 0};
   Flush();
-  const auto day = Day(kFirstDay + 1);
-  EXPECT_EQ(day.at("KeyStroke"), 1110);
-  EXPECT_EQ(day.at("MouseClick"), 2220);
-  EXPECT_EQ(day.at("MouseMove"), 3330);
-  EXPECT_EQ(day.at("MouseWheel"), 4440);
-  EXPECT_EQ(day.at("ComputerTime"), 30000);
-  EXPECT_EQ(day.at("RestSoftware"), 1);
-  EXPECT_EQ(day.at("RestTime"), 5000);
-  EXPECT_EQ(day.at("Exercise"), 1);
+  // What the first day carried goes to the first day's row, the rest to the second's.
+  const auto first = Day(kFirstDay);
+  EXPECT_EQ(first.at("KeyStroke"), 11);
+  EXPECT_EQ(first.at("MouseClick"), 22);
+  EXPECT_EQ(first.at("MouseMove"), 33);
+  EXPECT_EQ(first.at("MouseWheel"), 44);
+  EXPECT_EQ(first.at("ComputerTime"), 20000);
+  EXPECT_EQ(first.at("RestSoftware"), 1);
+  EXPECT_EQ(first.at("RestTime"), 5000);
+  EXPECT_EQ(first.at("Exercise"), 1);
+  const auto second = Day(kFirstDay + 1);
+  EXPECT_EQ(second.at("KeyStroke"), 1100);
+  EXPECT_EQ(second.at("MouseClick"), 2200);
+  EXPECT_EQ(second.at("MouseMove"), 3300);
+  EXPECT_EQ(second.at("MouseWheel"), 4400);
+  EXPECT_EQ(second.at("ComputerTime"), 20000);
+  EXPECT_EQ(second.at("RestSoftware"), 0);
+  EXPECT_EQ(second.at("Exercise"), 0);
   Flush();
-  EXPECT_EQ(Day(kFirstDay + 1).at("KeyStroke"), 1110) << "written once only";
-  EXPECT_EQ(Day(kFirstDay + 1).at("RestSoftware"), 1);
+  EXPECT_EQ(Day(kFirstDay).at("KeyStroke"), 11) << "written once only";
+  EXPECT_EQ(Day(kFirstDay + 1).at("KeyStroke"), 1100);
+  EXPECT_EQ(Day(kFirstDay).at("RestSoftware"), 1);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The model's tables, plan, settings and startup entry.
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <optional>
 
 #include "forwarding_manager.h"
@@ -376,7 +375,7 @@ TEST(Install, OnlyAnInstalledProgramWithItsLauncherStartsThroughIt) {
       {"another folder named yboffice", base + QStringLiteral("opt/yboffice/YBOffice"), false},
   };
   for (const auto& c : cases) {
-    const TAutoRunTarget target = AutoRunTarget(c.ProgramFile);
+    const platform::TAutoRunTarget target = platform::AutoRunTarget(c.ProgramFile);
     if (c.ThroughLauncher) {
       EXPECT_EQ(target.File, QDir::cleanPath(c.ProgramFile + QStringLiteral("/../../../bin/yboffice"))) << c.What;
       EXPECT_EQ(target.Icon, QStringLiteral("example.chengshi.YBOffice")) << c.What;
@@ -393,43 +392,6 @@ TEST_F(OfficeDBTest, NoStartupFolderMeansNoEntry) {
   Model = std::make_unique<TYBCOfficeDB>(context);
   EXPECT_TRUE(Model->GetAutoRun());
   EXPECT_FALSE(QFile::exists(QStringLiteral("伏案宝.desktop")));
-}
-
-TEST(Install, ExecLinesAreQuotedForTheDesktop) {
-  const QString folder = qEnvironmentVariable("TMPDIR") + QStringLiteral("/entries/");
-  struct TCase {
-    QString Target;
-    QStringList Arguments;
-    QString Exec;
-  };
-  const TCase cases[] = {
-      {QStringLiteral("/usr/bin/YBOffice"), {}, QStringLiteral("Exec=/usr/bin/YBOffice")},
-      {QStringLiteral("/opt/a b/YBOffice"), {}, QStringLiteral("Exec=\"/opt/a b/YBOffice\"")},
-      {QStringLiteral("/opt/$HOME`x`/\"q\"/YBOffice"),
-       {},
-       QStringLiteral("Exec=\"/opt/\\\\$HOME\\\\`x\\\\`/\\\\\"q\\\\\"/YBOffice\"")},
-      {QStringLiteral("/opt/100%/YBOffice"),
-       {QStringLiteral("--x y")},
-       QStringLiteral("Exec=/opt/100%%/YBOffice \"--x y\"")},
-  };
-  for (const auto& c : cases) {
-    const QString link = folder + QStringLiteral("伏案宝.desktop");
-    ASSERT_TRUE(CreateShortcut(link, c.Target, c.Arguments, QStringLiteral("d"))) << c.Target.toStdString();
-    QFile file(link);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    EXPECT_TRUE(lines.contains(c.Exec)) << lines.join(u'|').toStdString();
-  }
-  EXPECT_FALSE(CreateShortcut(folder + QStringLiteral("x.desktop"), QStringLiteral("/a\nExec=/bin/evil"), {}, {}));
-  EXPECT_FALSE(CreateShortcut(folder + QStringLiteral("x.desktop"), QStringLiteral("relative/YBOffice"), {}, {}));
-  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("x.desktop")));
-}
-
-TEST(Install, InstallFolderIsKeptInTheUsersSettings) {
-  WriteInstallValue(QStringLiteral("伏案宝"), QStringLiteral("Install"), QStringLiteral("/opt/伏案宝"));
-  const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("澄石工作室"));
-  EXPECT_EQ(settings.value(QStringLiteral("伏案宝/Install")).toString(), QStringLiteral("/opt/伏案宝"));
-  EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/澄石工作室.conf")));
 }
 
 }  // namespace

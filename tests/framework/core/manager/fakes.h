@@ -1,4 +1,4 @@
-// Small doubles of what the manager talks to: a callback with its data object, an internet
+// Small doubles of what the manager talks to: a callback asking for a task type, an internet
 // service that only records cookies, and a start-time update step.
 #pragma once
 
@@ -6,33 +6,24 @@
 #include <functional>
 #include <vector>
 
-#include "core/start_update_step.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "data/data.h"
+#include "test_callback.h"
+#include "update/start_update_step.h"
 #include "ybc_framework.h"
 #include "ybc_object.h"
 #include "ybc_ptr.h"
 
 namespace test {
 
-class Callback final : public TYBCInterfacedObject<IYBCCallback> {
- public:
-  explicit Callback(const QString& type) : FData(ybc::CreateData()) {
-    ybc::Check(FData->SetString(ybc::QBStr(QStringLiteral("type")), ybc::QBStr(type)));
-  }
-  YBCResult YBC_CALL Notify() override { return YBC_S_OK; }
-  YBCResult YBC_CALL GetData(IYBCData** data) override {
-    *data = ybc::ComPtr<IYBCData>(FData).Detach();
-    return YBC_S_OK;
-  }
-  YBCResult YBC_CALL SetData(IYBCData* data) override {
-    FData = ybc::ComPtr<IYBCData>(data);
-    return YBC_S_OK;
-  }
-
- private:
-  ybc::ComPtr<IYBCData> FData;
-};
+// A callback whose data object asks for a task of type.
+inline ybc::ComPtr<IYBCCallback> CallbackOfType(const QString& type) {
+  auto callback = ybc::MakeObject<ybc::test::TestCallback, IYBCCallback>(ybc::CreateData());
+  ybc::ComPtr<IYBCData> data;
+  ybc::Check(callback->GetData(data.Out()));
+  ybc::Check(data->SetString(ybc::QBStr(QStringLiteral("type")), ybc::QBStr(type)));
+  return callback;
+}
 
 struct Cookie {
   QString Url, Data, Name;

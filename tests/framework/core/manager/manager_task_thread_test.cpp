@@ -10,8 +10,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using test::Clock;
 using ybc::ComPtr;
+using ybc::test::Clock;
 
 class TaskThreadTest : public ::testing::Test {
  protected:
@@ -44,7 +44,7 @@ class TaskThreadTest : public ::testing::Test {
 };
 
 TEST_F(TaskThreadTest, OnlyArmedTasksAreCheckedAndDisarmedFirst) {
-  auto task = ybc::MakeObject<test::PlainTask, test::PlainTask>("t");
+  auto task = ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("t");
   task->SetArmed(YBC_FALSE);
   bool armedDuringCheck = true;
   task->OnCheck = [&] { armedDuringCheck = task->Armed(); };
@@ -58,7 +58,7 @@ TEST_F(TaskThreadTest, OnlyArmedTasksAreCheckedAndDisarmedFirst) {
 }
 
 TEST_F(TaskThreadTest, TasksWithoutTheExtensionArePolledAboutEveryTenMilliseconds) {
-  auto task = Add(ybc::MakeObject<test::PlainTask, test::PlainTask>("plain"));
+  auto task = Add(ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("plain"));
   std::this_thread::sleep_for(500ms);
   FManager->RemoveTask(task.Get());
   // 50 rounds in 500 ms; loose bounds for a loaded machine.
@@ -67,7 +67,7 @@ TEST_F(TaskThreadTest, TasksWithoutTheExtensionArePolledAboutEveryTenMillisecond
 }
 
 TEST_F(TaskThreadTest, ATaskDueTomorrowIsNotPolledMeanwhile) {
-  auto task = Add(ybc::MakeObject<test::TimedTask, test::TimedTask>("daily", 24h));
+  auto task = Add(ybc::MakeObject<ybc::test::TimedTask, ybc::test::TimedTask>("daily", 24h));
   std::this_thread::sleep_for(500ms);
   EXPECT_LE(task->Checks.load(), 2);
   FManager->RemoveTask(task.Get());
@@ -75,7 +75,7 @@ TEST_F(TaskThreadTest, ATaskDueTomorrowIsNotPolledMeanwhile) {
 
 TEST_F(TaskThreadTest, ATimedTaskFiresAtItsDueMoment) {
   const auto added = Clock::now();
-  auto task = Add(ybc::MakeObject<test::TimedTask, test::TimedTask>("soon", 200ms));
+  auto task = Add(ybc::MakeObject<ybc::test::TimedTask, ybc::test::TimedTask>("soon", 200ms));
   ASSERT_TRUE(Eventually([&] { return task->Fires.load() >= 2; }));
   FManager->RemoveTask(task.Get());
   const auto fires = task->FireTimesCopy();
@@ -87,7 +87,7 @@ TEST_F(TaskThreadTest, ATimedTaskFiresAtItsDueMoment) {
 }
 
 TEST_F(TaskThreadTest, ReArmingWakesTheThreadAtOnce) {
-  auto task = ybc::MakeObject<test::TimedTask, test::TimedTask>("worker", 50ms);
+  auto task = ybc::MakeObject<ybc::test::TimedTask, ybc::test::TimedTask>("worker", 50ms);
   task->HoldRunOnFire = true;  // stays disarmed after firing, like a running worker
   Add(task);
   ASSERT_TRUE(Eventually([&] { return task->Fires.load() == 1; }));
@@ -104,9 +104,9 @@ TEST_F(TaskThreadTest, ReArmingWakesTheThreadAtOnce) {
 }
 
 TEST_F(TaskThreadTest, AddingATaskWakesASleepingThread) {
-  auto daily = Add(ybc::MakeObject<test::TimedTask, test::TimedTask>("daily", 24h));
+  auto daily = Add(ybc::MakeObject<ybc::test::TimedTask, ybc::test::TimedTask>("daily", 24h));
   std::this_thread::sleep_for(100ms);
-  auto due = ybc::MakeObject<test::TimedTask, test::TimedTask>("due", 1ms);
+  auto due = ybc::MakeObject<ybc::test::TimedTask, ybc::test::TimedTask>("due", 1ms);
   std::this_thread::sleep_for(5ms);
   const auto added = Clock::now();
   Add(due);
@@ -117,10 +117,10 @@ TEST_F(TaskThreadTest, AddingATaskWakesASleepingThread) {
 }
 
 TEST_F(TaskThreadTest, ATaskAddedDuringARoundIsPolledFromTheNextRound) {
-  test::EventLog log;
-  auto first = Add(ybc::MakeObject<test::PlainTask, test::PlainTask>("x", 0ms, &log));
-  auto adder = ybc::MakeObject<test::PlainTask, test::PlainTask>("a", 0ms, &log);
-  auto added = ybc::MakeObject<test::PlainTask, test::PlainTask>("b", 0ms, &log);
+  ybc::test::EventLog log;
+  auto first = Add(ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("x", 0ms, &log));
+  auto adder = ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("a", 0ms, &log);
+  auto added = ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("b", 0ms, &log);
   std::atomic<bool> once{false};
   adder->OnCheck = [&] {
     if (!once.exchange(true)) FManager->AddTask(added.Get());
@@ -140,8 +140,8 @@ TEST_F(TaskThreadTest, ATaskAddedDuringARoundIsPolledFromTheNextRound) {
 }
 
 TEST_F(TaskThreadTest, RemoveTaskWaitsForTheRoundAndStopsAfterIt) {
-  test::EventLog log;
-  auto slow = ybc::MakeObject<test::PlainTask, test::PlainTask>("slow", 0ms, &log);
+  ybc::test::EventLog log;
+  auto slow = ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("slow", 0ms, &log);
   std::atomic<bool> inCheck{false};
   slow->OnCheck = [&] {
     inCheck = true;
@@ -163,9 +163,9 @@ TEST_F(TaskThreadTest, RemoveTaskWaitsForTheRoundAndStopsAfterIt) {
 }
 
 TEST_F(TaskThreadTest, DestructionEndsTheThreadThenStopsLastToFirstThenReleases) {
-  test::EventLog log;
-  auto a = Add(ybc::MakeObject<test::PlainTask, test::PlainTask>("a", 0ms, &log));
-  auto b = Add(ybc::MakeObject<test::TimedTask, test::TimedTask>("b", 24h, &log));
+  ybc::test::EventLog log;
+  auto a = Add(ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("a", 0ms, &log));
+  auto b = Add(ybc::MakeObject<ybc::test::TimedTask, ybc::test::TimedTask>("b", 24h, &log));
   ASSERT_TRUE(Eventually([&] { return a->Checks.load() > 0 && b->Checks.load() > 0; }));
   const uint32_t aRefs = a->RefCount();
   FManager.Reset();

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "core_application.h"
 #include "fakes.h"
 #include "task_double.h"
@@ -335,12 +335,12 @@ class ManagerTaskTest : public ManagerTest {
     return Make([this](ybc::TYBCManagerServices& s) {
       s.CreateTask = [this](ybc::TYBCTaskKind kind, IYBCCallback*) {
         Made.push_back(kind);
-        return ybc::MakeObject<test::PlainTask, IYBCScheduleTask>("made");
+        return ybc::MakeObject<ybc::test::PlainTask, IYBCScheduleTask>("made");
       };
     });
   }
   static ComPtr<IYBCScheduleTask> Create(const ComPtr<TYBCManager>& manager, const QString& type) {
-    auto callback = ybc::MakeObject<test::Callback, IYBCCallback>(type);
+    auto callback = test::CallbackOfType(type);
     ComPtr<IYBCScheduleTask> task;
     EXPECT_EQ(manager->CreateTask(callback.Get(), task.Out()), YBC_S_OK);
     return task;
@@ -357,7 +357,7 @@ TEST_F(ManagerTaskTest, CreateTaskMakesAndListsOnlyKnownTypes) {
   EXPECT_EQ(Made.size(), 1u);
   // It is listed: removing it stops it.
   ASSERT_EQ(manager->RemoveTask(task.Get()), YBC_S_OK);
-  EXPECT_EQ(static_cast<test::PlainTask*>(task.Get())->Stops.load(), 1);
+  EXPECT_EQ(static_cast<ybc::test::PlainTask*>(task.Get())->Stops.load(), 1);
 }
 
 TEST_F(ManagerTaskTest, WithoutTaskClassesNothingIsCreated) {
@@ -369,31 +369,36 @@ TEST_F(ManagerTaskTest, WithoutTaskClassesNothingIsCreated) {
 
 TEST_F(ManagerTaskTest, SetUpdateCallbackReplacesAndRemovesTheCallbackTask) {
   auto manager = MakeWithFactory();
-  auto first = ybc::MakeObject<test::Callback, IYBCCallback>(QStringLiteral("UPDATE"));
+  auto first = test::CallbackOfType(QStringLiteral("UPDATE"));
   ASSERT_EQ(manager->SetUpdateCallback(first.Get()), YBC_S_OK);
   ASSERT_EQ(Made.size(), 1u);
   ASSERT_EQ(manager->SetUpdateCallback(first.Get()), YBC_S_OK);  // the first task is removed and stopped
   ASSERT_EQ(Made.size(), 2u);
   ASSERT_EQ(manager->SetUpdateCallback(nullptr), YBC_S_OK);
-  auto unknown = ybc::MakeObject<test::Callback, IYBCCallback>(QStringLiteral("NOPE"));
+  auto unknown = test::CallbackOfType(QStringLiteral("NOPE"));
   ASSERT_EQ(manager->SetUpdateCallback(unknown.Get()), YBC_S_OK);
   EXPECT_EQ(Made.size(), 2u);
 }
 
 TEST_F(ManagerTaskTest, AddAndRemoveGoByIdentity) {
   auto manager = Make();
-  auto task = ybc::MakeObject<test::PlainTask, test::PlainTask>("t");
-  auto other = ybc::MakeObject<test::PlainTask, test::PlainTask>("o");
+  auto task = ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("t");
+  auto other = ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("o");
   const uint32_t before = task->RefCount();
+  // Counted under the framework lock: a polling round holds a reference of its own meanwhile.
+  const auto count = [&] {
+    std::lock_guard hold(FLock);
+    return task->RefCount();
+  };
   ASSERT_EQ(manager->AddTask(task.Get()), YBC_S_OK);
   ASSERT_EQ(manager->AddTask(task.Get()), YBC_S_OK);
-  EXPECT_EQ(task->RefCount(), before + 1) << "listed once, one reference";
+  EXPECT_EQ(count(), before + 1) << "listed once, one reference";
   EXPECT_EQ(manager->RemoveTask(nullptr), YBC_S_OK);
   EXPECT_EQ(manager->RemoveTask(other.Get()), YBC_S_OK);
   EXPECT_EQ(other->Stops.load(), 0);
   EXPECT_EQ(manager->RemoveTask(task.Get()), YBC_S_OK);
   EXPECT_EQ(task->Stops.load(), 1);
-  EXPECT_EQ(task->RefCount(), before);
+  EXPECT_EQ(count(), before);
   EXPECT_EQ(manager->RemoveTask(task.Get()), YBC_S_OK);
   EXPECT_EQ(task->Stops.load(), 1);
 }
