@@ -25,13 +25,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// Qt's X11 backend talks to D-Bus, whose library keeps a buffer until the process ends.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
-}
-#endif
-
 namespace ybc::test {
 
 namespace {

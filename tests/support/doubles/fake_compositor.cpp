@@ -142,10 +142,13 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "kde") == 0) Offer(KdeIdle);
   }
   wl_event_loop* loop = wl_display_get_event_loop(Display);
-  wl_event_loop_add_fd(loop, control, WL_EVENT_READABLE, ControlReadable, nullptr);
-  wl_event_loop_add_signal(loop, SIGTERM, Terminate, nullptr);
+  wl_event_source* controlSource = wl_event_loop_add_fd(loop, control, WL_EVENT_READABLE, ControlReadable, nullptr);
+  wl_event_source* termSource = wl_event_loop_add_signal(loop, SIGTERM, Terminate, nullptr);
   if (write(control, "ready\n", 6) != 6) return 1;
   wl_display_run(Display);
+  // The event loop frees only the sources removed from it.
+  wl_event_source_remove(termSource);
+  wl_event_source_remove(controlSource);
   wl_display_destroy_clients(Display);
   wl_display_destroy(Display);
   return 0;

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   sigemptyset(&quit);
   sigaddset(&quit, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &quit, nullptr);
-  void* library = dlopen(YBC_FRAMEWORK_FILE, RTLD_NOW | RTLD_LOCAL);
+  void* library = ybc::test::LoadFramework(YBC_FRAMEWORK_FILE);
   if (library == nullptr) return 2;
   const auto query = reinterpret_cast<ybc::test::QueryFunction>(dlsym(library, "YBCQueryInterface"));
   try {

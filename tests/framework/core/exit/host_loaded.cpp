@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   const bool unload = argc > 1 && std::strcmp(argv[1], "dlclose") == 0;
-  void* library = dlopen(YBC_FRAMEWORK_FILE, RTLD_NOW | RTLD_LOCAL);
+  void* library = ybc::test::LoadFramework(YBC_FRAMEWORK_FILE);
   if (library == nullptr) {
     std::fprintf(stderr, "%s\n", dlerror());
     return 2;

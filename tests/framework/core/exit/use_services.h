@@ -2,6 +2,8 @@
 // and writes one last log line.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -15,6 +17,21 @@ using QueryFunction = void(YBC_CALL*)(IYBCInterface**, int32_t);
 
 // The text of the log line written last.
 inline constexpr char16_t kLastLogLine[] = u"the host ends now";
+
+// Loads the library for a host. Under LeakSanitizer, libgomp (which Qt Core reaches through
+// libb2) is kept loaded first: its initializer allocates memory it never frees, which would
+// read as a leak once dlclose has unmapped the globals that point at it.
+inline void* LoadFramework(const char* file) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YBC_HOST_UNDER_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(YBC_HOST_UNDER_ASAN)
+  dlopen("libgomp.so.1", RTLD_NOW | RTLD_NODELETE);
+#endif
+  return dlopen(file, RTLD_NOW | RTLD_LOCAL);
+}
 
 template <class I>
 ComPtr<I> Service(QueryFunction query, int32_t kind) {
