@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "base/sync_helper.h"
-#include "tasks/worker_threads.h"
 #include "core_application.h"
+#include "tasks/worker_threads.h"
 #include "ybc_framework.h"
 #include "ybc_ptr.h"
 
