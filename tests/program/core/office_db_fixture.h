@@ -16,6 +16,7 @@
 
 #include "office_db.h"
 #include "office_doubles.h"
+#include "program_registration.h"
 #include "qt_text.h"
 
 namespace office::test {
@@ -103,17 +104,8 @@ class TDirectDatabase {
 class OfficeDBTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ybc::ComPtr<IYBCInterface> root;
-    YBCQueryInterface(root.Out(), YBC_KIND_MANAGER);
-    ASSERT_TRUE(root) << "no manager";
-    Manager = root.Query<IYBCManager>();
-    YBCBool proceed = YBC_FALSE;
-    ybc::Check(Manager->RegisterApplication(1003, ybc::BStr(u"伏案宝"), YBC_FALSE, ybc::BStr(u"TYBCOfficeMainForm"),
-                                            ybc::BStr(u"伏案宝"), YBC_FALSE, nullptr, &proceed));
-    ASSERT_TRUE(YBCToBool(proceed));
-    YBCQueryInterface(root.Out(), YBC_KIND_CONFIG2);
-    ASSERT_TRUE(root) << "no configuration";
-    Config = root.Query<IYBCConfig>();
+    RegisterProgram(Manager, Config);
+    if (HasFatalFailure()) return;
     ybc::BStr folder;
     ybc::Check(Manager->GetDataFolder(folder.Out()));
     DatabasePath = folder.Utf8() + "AppData.db";

@@ -9,6 +9,7 @@
 #include "core_application.h"
 #include "countdown.h"
 #include "monitor_calibrate_form.h"
+#include "program_registration.h"
 #include "remind_form.h"
 #include "remind_text.h"
 #include "rest_fixture.h"
@@ -133,17 +134,8 @@ class ConfirmTest : public RestTest {
  protected:
   static void SetUpTestSuite() {
     RestTest::SetUpTestSuite();
-    ybc::ComPtr<IYBCInterface> root;
-    YBCQueryInterface(root.Out(), YBC_KIND_MANAGER);
-    ASSERT_TRUE(root) << "no manager";
-    Manager = root.Query<IYBCManager>();
-    YBCBool proceed = YBC_FALSE;
-    ybc::Check(Manager->RegisterApplication(1003, ybc::BStr(u"伏案宝"), YBC_FALSE, ybc::BStr(u"TYBCOfficeMainForm"),
-                                            ybc::BStr(u"伏案宝"), YBC_FALSE, nullptr, &proceed));
-    ASSERT_TRUE(YBCToBool(proceed));
-    YBCQueryInterface(root.Out(), YBC_KIND_CONFIG2);
-    ASSERT_TRUE(root) << "no configuration";
-    Config = root.Query<IYBCConfig>();
+    RegisterProgram(Manager, Config);
+    if (HasFatalFailure()) return;
   }
   static void TearDownTestSuite() {
     Config.Reset();

@@ -18,6 +18,7 @@
 #include "main_form.h"
 #include "office_db.h"
 #include "office_doubles.h"
+#include "program_registration.h"
 #include "qt_text.h"
 #include "skin/skin_unit.h"
 
@@ -28,17 +29,8 @@ class TrayTest : public ::testing::Test {
   static void SetUpTestSuite() {
     qputenv("YBC_MONITOR_FILE", MonitorFile.toLocal8Bit());
     ybc::StartSkinUnitWithPackage(QStringLiteral(YBC_SKIN_PACKAGE));
-    ybc::ComPtr<IYBCInterface> root;
-    YBCQueryInterface(root.Out(), YBC_KIND_MANAGER);
-    ASSERT_TRUE(root) << "no manager";
-    Manager = root.Query<IYBCManager>();
-    YBCBool proceed = YBC_FALSE;
-    ybc::Check(Manager->RegisterApplication(1003, ybc::BStr(u"伏案宝"), YBC_FALSE, ybc::BStr(u"TYBCOfficeMainForm"),
-                                            ybc::BStr(u"伏案宝"), YBC_FALSE, nullptr, &proceed));
-    ASSERT_TRUE(YBCToBool(proceed));
-    YBCQueryInterface(root.Out(), YBC_KIND_CONFIG2);
-    ASSERT_TRUE(root) << "no configuration";
-    Config = root.Query<IYBCConfig>();
+    RegisterProgram(Manager, Config);
+    if (HasFatalFailure()) return;
   }
   static void TearDownTestSuite() {
     Config.Reset();
