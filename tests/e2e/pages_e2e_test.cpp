@@ -298,6 +298,7 @@ TEST_F(PagesEndToEnd, HealthTestReportAndExportByClicks) {
   }
   if (!Days.empty()) {
     EXPECT_GT(green, 200) << "the month's bars";
+    EXPECT_GT(orange, 20) << "the rests stacked on them";
   }
 
   // The export through the file dialog.
