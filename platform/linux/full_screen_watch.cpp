@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <climits>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,51 +15,14 @@
 #include <X11/Xlib.h>
 
 #include "x11_property.h"
+#include "x11_quiet_connection.h"
 
 namespace platform {
 
 namespace {
 
+using x11::QuietConnection;
 using x11::ReadProperty;
-
-// The watch's own X connection, closed with it. Xlib reports errors to one process-wide
-// handler, which by default ends the process; the active window may vanish at any moment, so
-// errors on these connections are ignored while those of others go to the handler that was
-// there before.
-class QuietConnection {
- public:
-  explicit QuietConnection(Display* display) : FDisplay(display) {
-    const std::lock_guard lock(FMutex);
-    if (FDisplays.empty()) FPrevious = XSetErrorHandler(&Handle);
-    FDisplays.insert(display);
-  }
-  QuietConnection(const QuietConnection&) = delete;
-  QuietConnection& operator=(const QuietConnection&) = delete;
-  // Closing reports errors still on their way, so the connection stays quiet until it is shut.
-  ~QuietConnection() {
-    XCloseDisplay(FDisplay);
-    const std::lock_guard lock(FMutex);
-    FDisplays.erase(FDisplay);
-    if (FDisplays.empty()) XSetErrorHandler(FPrevious);
-  }
-  Display* Get() const { return FDisplay; }
-
- private:
-  static int Handle(Display* display, XErrorEvent* error) {
-    XErrorHandler previous = nullptr;
-    {
-      const std::lock_guard lock(FMutex);
-      if (FDisplays.contains(display)) return 0;
-      previous = FPrevious;
-    }
-    return previous != nullptr ? previous(display, error) : 0;
-  }
-
-  static inline std::mutex FMutex;
-  static inline std::set<Display*> FDisplays;
-  static inline XErrorHandler FPrevious = nullptr;
-  Display* FDisplay;
-};
 
 std::string ReadText(Display* display, Window window, Atom property) {
   Atom actualType = None;

@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
-#include <set>
 
+#include "child_process.h"
 #include "core_application.h"
+#include "x11_quiet_connection.h"
 #include "xvfb_server.h"
 
 #include <X11/Xatom.h>
@@ -30,48 +30,12 @@ namespace ybc::test {
 namespace {
 
 using namespace std::chrono_literals;
+using platform::x11::QuietConnection;
 
 constexpr auto kStartWait = 10s;
 constexpr int kTrayHeight = 32;
 // Deeper than any window manager nests its frames.
 constexpr int kMaxTreeDepth = 16;
-
-// The desktop's own X connection. Windows vanish while tests look at them, and Xlib's default
-// error handler ends the process, so errors on these connections are ignored; those of other
-// connections go to the handler that was there before.
-class QuietConnection {
- public:
-  explicit QuietConnection(::Display* display) : FDisplay(display) {
-    const std::lock_guard lock(FMutex);
-    if (FDisplays.empty()) FPrevious = XSetErrorHandler(&Handle);
-    FDisplays.insert(display);
-  }
-  QuietConnection(const QuietConnection&) = delete;
-  QuietConnection& operator=(const QuietConnection&) = delete;
-  ~QuietConnection() {
-    XCloseDisplay(FDisplay);
-    const std::lock_guard lock(FMutex);
-    FDisplays.erase(FDisplay);
-    if (FDisplays.empty()) XSetErrorHandler(FPrevious);
-  }
-  ::Display* Get() const { return FDisplay; }
-
- private:
-  static int Handle(::Display* display, XErrorEvent* error) {
-    XErrorHandler previous = nullptr;
-    {
-      const std::lock_guard lock(FMutex);
-      if (FDisplays.contains(display)) return 0;
-      previous = FPrevious;
-    }
-    return previous != nullptr ? previous(display, error) : 0;
-  }
-
-  static inline std::mutex FMutex;
-  static inline std::set<::Display*> FDisplays;
-  static inline XErrorHandler FPrevious = nullptr;
-  ::Display* FDisplay;
-};
 
 struct TXFree {
   void operator()(void* data) const noexcept { XFree(data); }
@@ -258,25 +222,17 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& args, co
                                         std::chrono::milliseconds limit) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> env(extraEnv);
-  for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  pid_t pid = 0;
-  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const std::optional<pid_t> child = Spawn(args, extraEnv, actions);
   posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = child.value_or(0);
   close(out[1]);
   std::string output;
   bool finished = false;
   int status = 0;
-  if (started == 0) {
+  if (child) {
     bool open = true;
     finished = PumpUntil(
         [&] {
