@@ -232,6 +232,20 @@ class RestEndToEnd : public ::testing::Test {
         10s);
     return last;
   }
+  // "Rest" clicked on the settled popup; whether the rest screen came.
+  bool RestFromThePopup() const {
+    const QRect popup = SettledPopup();
+    if (!popup.isValid()) {
+      ADD_FAILURE() << "no popup";
+      return false;
+    }
+    ClickAt(popup.topLeft() + kPopupRest);
+    if (!Find(kRestTitle, 10s)) {
+      ADD_FAILURE() << "no rest screen";
+      return false;
+    }
+    return true;
+  }
   // Keys typed into the typing window while it has the focus: whether any arrived.
   bool KeysReachTheTypingWindow() const {
     gDesktop->Xdotool({"windowfocus", "--sync", std::to_string(Typing->winId())});
@@ -354,10 +368,7 @@ TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {
   EXPECT_TRUE(KeysReachTheTypingWindow()) << "the typing window does not take keys at all";
   TUser user(5);
   Start(user, 20);
-  const QRect popup = SettledPopup();
-  ASSERT_TRUE(popup.isValid()) << "no popup";
-  ClickAt(popup.topLeft() + kPopupRest);
-  ASSERT_TRUE(Find(kRestTitle, 10s)) << "no rest screen";
+  ASSERT_TRUE(RestFromThePopup());
   PumpFor(300ms);
   EXPECT_FALSE(KeysReachTheTypingWindow());
   EXPECT_TRUE(Shown(kRestTitle)) << "Alt+F4 closed the rest screen";
@@ -371,10 +382,7 @@ TEST_F(RestEndToEnd, EndingTheProgramDuringARestLeavesTheKeyboardFree) {
     SCOPED_TRACE(strsignal(signal));
     TUser user(5);
     Start(user, 20);
-    const QRect popup = SettledPopup();
-    ASSERT_TRUE(popup.isValid()) << "no popup";
-    ClickAt(popup.topLeft() + kPopupRest);
-    ASSERT_TRUE(Find(kRestTitle, 10s)) << "no rest screen";
+    ASSERT_TRUE(RestFromThePopup());
     PumpFor(300ms);
     ASSERT_FALSE(KeysReachTheTypingWindow());
     ASSERT_TRUE(Program->Signal(signal));
@@ -424,10 +432,7 @@ class TMonitorUnplugged {
 TEST_F(RestEndToEnd, AMonitorUnpluggedAndPluggedInDuringARestLosesAndGetsItsCover) {
   TUser user(5);
   Start(user, 20);
-  const QRect popup = SettledPopup();
-  ASSERT_TRUE(popup.isValid()) << "no popup";
-  ClickAt(popup.topLeft() + kPopupRest);
-  ASSERT_TRUE(Find(kRestTitle, 10s)) << "no rest screen";
+  ASSERT_TRUE(RestFromThePopup());
   ASSERT_TRUE(Find(kCoverTitle));
   const QRect second = gDesktop->Monitors()[1];
   {
@@ -449,10 +454,7 @@ TEST_F(RestEndToEnd, TheEyeExercisePlaysToItsEndAndCountsOneExercise) {
   folder.CopyMedium(QStringLiteral("Neck.webp"), 1 << 24);
   TUser user(1);
   Start(user, 20, folder.Program());
-  const QRect popup = SettledPopup();
-  ASSERT_TRUE(popup.isValid()) << "no popup";
-  ClickAt(popup.topLeft() + kPopupRest);
-  ASSERT_TRUE(Find(kRestTitle, 10s)) << "no rest screen";
+  ASSERT_TRUE(RestFromThePopup());
   const QRect first = gDesktop->Monitors()[0];
   PumpFor(300ms);
 

@@ -17,6 +17,23 @@ extern char** environ;
 
 namespace ybc::test {
 
+// Starts args[0] (looked up in PATH) with this process's environment plus the extra NAME=value
+// settings and the file actions given; the process id, or nothing when it cannot be started.
+inline std::optional<pid_t> Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                                  const posix_spawn_file_actions_t& actions) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env(extraEnv);
+  for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) return std::nullopt;
+  return pid;
+}
+
 // A child process started with an argument vector; it is ended and reaped with the object.
 class ChildProcess {
  public:
@@ -24,23 +41,14 @@ class ChildProcess {
   // open in the child. Empty when the program cannot be started.
   static std::optional<ChildProcess> Start(const std::vector<std::string>& args,
                                            const std::vector<std::string>& extraEnv = {}, int keepFd = -1) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env(extraEnv);
-    for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // Duplicating a descriptor onto itself clears its close-on-exec flag in the child only.
     if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, keepFd);
-    pid_t pid = 0;
-    const int status = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const auto pid = Spawn(args, extraEnv, actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (status != 0) return std::nullopt;
-    return ChildProcess(pid);
+    if (!pid) return std::nullopt;
+    return ChildProcess(*pid);
   }
 
   pid_t Pid() const { return FPid; }
