@@ -316,7 +316,9 @@ class TestDesktop::Parts {
 
   bool StartCompositor() {
     // picom, not xcompmgr: xcompmgr loses a translucent window that is hidden and shown again.
-    Compositor = ChildProcess::Start({"picom", "--config", "/dev/null", "--backend", "xrender"},
+    // Its Xlib complains of every screen change it did not ask for; that goes to a log of its own.
+    const std::string log = Folder.filePath(QStringLiteral("picom.log")).toStdString();
+    Compositor = ChildProcess::Start({"sh", "-c", "exec picom --config /dev/null --backend xrender 2>\"$0\"", log},
                                      {"DISPLAY=" + Server->Display()});
     return Compositor && PumpUntil([&] { return SelectionOwner(X(), "_NET_WM_CM_S0") != None; }, kStartWait);
   }

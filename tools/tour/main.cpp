@@ -122,7 +122,10 @@ class Tour {
     QFile::remove(database);
     if (!QFile::rename(saved, database)) return Fail("the user's plan could not be restored");
     FProgram = ChildProcess::Start({FProgramFile}, FEnvironment);
-    return FProgram.has_value() || Fail("YBOffice did not start again");
+    if (!FProgram) return Fail("YBOffice did not start again");
+    // Docked, so that it is ready for the user (--stay) or for "YBOffice --quit".
+    FIcon = FDesktop.FindTrayIcon(FProgram->Pid(), 20s);
+    return FIcon.has_value() || Fail("the tray icon did not dock again");
   }
 
   void Quit() {
