@@ -38,7 +38,7 @@ class YBC_SCOPED_CAPABILITY TYBCLock {
   explicit TYBCLock(TYBCMutex& mutex) YBC_ACQUIRE(mutex) : FLock(mutex.FMutex) {}
   TYBCLock(const TYBCLock&) = delete;
   TYBCLock& operator=(const TYBCLock&) = delete;
-  ~TYBCLock() YBC_RELEASE() {}
+  ~TYBCLock() YBC_RELEASE() = default;
 
   // Waits until done holds; the mutex is released while it waits and held again after.
   template <class Pred>

@@ -3,7 +3,6 @@
 // run when the watch is made (the framework's) keep the mask they started with.
 #include <fcntl.h>
 #include <sched.h>
-#include <signal.h>
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -11,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <system_error>
 

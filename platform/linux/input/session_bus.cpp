@@ -2,7 +2,16 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstdint>
+
 namespace platform::session_bus {
+
+namespace {
+
+// A call to a service on the bus waits at most a second (the bus counts in microseconds).
+constexpr uint64_t kCallTimeoutUs = 1'000'000;
+
+}  // namespace
 
 void TBusCloser::operator()(sd_bus* bus) const noexcept { sd_bus_flush_close_unref(bus); }
 
@@ -10,7 +19,7 @@ TBus Open() {
   sd_bus* bus = nullptr;
   if (sd_bus_open_user(&bus) < 0) return nullptr;
   TBus owned(bus);
-  if (sd_bus_set_method_call_timeout(bus, 1000 * 1000) < 0) return nullptr;
+  if (sd_bus_set_method_call_timeout(bus, kCallTimeoutUs) < 0) return nullptr;
   return owned;
 }
 
