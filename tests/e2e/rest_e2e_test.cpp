@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -508,22 +507,8 @@ int main(int argc, char** argv) {
   ybc::test::TestDesktopOptions options;
   options.Monitors = {QSize(1024, 768), QSize(800, 600)};
   options.Compositor = true;
-  std::string error;
-  const auto desktop = TestDesktop::Start(options, &error);
-  if (!desktop) {
-    std::fprintf(stderr, "the test desktop did not start: %s\n", error.c_str());
-    return 1;
-  }
-  gDesktop = desktop.get();
-  desktop->UseInThisProcess();
-  char name[] = "test_e2e_rest";
-  char* arguments[] = {name, nullptr};
-  int count = 1;
-  int result = 0;
-  {
-    TYBCApplication application(count, arguments);
+  return ybc::test::RunOnDesktop<TYBCApplication>(options, "test_e2e_rest", &gDesktop, [] {
     ybc::StartSkinUnitWithPackage(QStringLiteral(YBC_SKIN_PACKAGE));
-    result = RUN_ALL_TESTS();
-  }
-  return result;
+    return RUN_ALL_TESTS();
+  });
 }

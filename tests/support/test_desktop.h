@@ -14,6 +14,8 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,5 +115,32 @@ struct ImageDifference {
 
 // Compares pixel by pixel as non-premultiplied ARGB.
 ImageDifference CompareImages(const QImage& a, const QImage& b, int channelTolerance);
+
+// The main of a test program whose tests put windows of this process on a desktop: starts the
+// desktop with the options, points Qt at it, makes an Application named name and gives what
+// run (running the tests, say) gives. The desktop is in *desktop for that time. A desktop that
+// does not start is said on standard error and gives 1.
+template <class Application>
+int RunOnDesktop(const TestDesktopOptions& options, const char* name, TestDesktop** desktop,
+                 const std::function<int()>& run) {
+  std::string error;
+  const auto started = TestDesktop::Start(options, &error);
+  if (!started) {
+    std::fprintf(stderr, "the test desktop did not start: %s\n", error.c_str());
+    return 1;
+  }
+  *desktop = started.get();
+  started->UseInThisProcess();
+  std::string program(name);
+  char* arguments[] = {program.data(), nullptr};
+  int count = 1;
+  int result = 0;
+  {
+    Application application(count, arguments);
+    result = run();
+  }
+  *desktop = nullptr;
+  return result;
+}
 
 }  // namespace ybc::test

@@ -186,21 +186,6 @@ int main(int argc, char** argv) {
   ybc::test::TestDesktopOptions options;
   options.Monitors = {QSize(1024, 768), QSize(800, 600)};
   options.Compositor = true;
-  std::string error;
-  const auto desktop = TestDesktop::Start(options, &error);
-  if (!desktop) {
-    std::fprintf(stderr, "the test desktop did not start: %s\n", error.c_str());
-    return 1;
-  }
-  gDesktop = desktop.get();
-  desktop->UseInThisProcess();
-  char name[] = "test_desktop_probe";
-  char* arguments[] = {name, nullptr};
-  int count = 1;
-  int result = 0;
-  {
-    QApplication application(count, arguments);
-    result = RUN_ALL_TESTS();
-  }
-  return result;
+  return ybc::test::RunOnDesktop<QApplication>(options, "test_desktop_probe", &gDesktop,
+                                               [] { return RUN_ALL_TESTS(); });
 }

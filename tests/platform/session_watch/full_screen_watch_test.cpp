@@ -169,21 +169,6 @@ TEST(FullScreenWatchWithoutDisplay, IsNothing) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  std::string error;
-  const auto desktop = TestDesktop::Start({}, &error);
-  if (!desktop) {
-    std::fprintf(stderr, "the test desktop did not start: %s\n", error.c_str());
-    return 1;
-  }
-  gDesktop = desktop.get();
-  desktop->UseInThisProcess();
-  int count = 1;
-  char name[] = "test_platform_full_screen_watch";
-  char* arguments[] = {name, nullptr};
-  int result = 0;
-  {
-    QGuiApplication application(count, arguments);
-    result = RUN_ALL_TESTS();
-  }
-  return result;
+  return ybc::test::RunOnDesktop<QGuiApplication>({}, "test_platform_full_screen_watch", &gDesktop,
+                                                  [] { return RUN_ALL_TESTS(); });
 }
