@@ -19,6 +19,11 @@ class Watch {
 // std::logic_error.
 std::unique_ptr<Watch> WatchTerminationSignals(std::function<void(int)> onSignal);
 
+// From now on SIGTERM, SIGINT and SIGHUP are ignored for the rest of the process, also once the
+// watch goes: the process has begun to end, and a second request (a logout sends more than one)
+// must not cut its end short. The watch, while it lives, stops reporting them.
+void AbsorbTerminationSignals();
+
 // onSet runs when the system clock is set (by anyone, to any time), not while it merely runs.
 // Throws std::system_error when the kernel offers no such timer.
 std::unique_ptr<Watch> WatchClockSet(std::function<void()> onSet);

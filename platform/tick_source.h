@@ -12,8 +12,9 @@ class ITickSource {
   virtual uint32_t Now() const = 0;
 };
 
-// Monotonic milliseconds truncated to 32 bits, plus the offset named by YBC_TICK_OFFSET so
-// that whole processes can be started near the wrap, times the test clock's scale.
+// Milliseconds since boot, sleep included (CLOCK_BOOTTIME), truncated to 32 bits, plus the
+// offset named by YBC_TICK_OFFSET so that whole processes can be started near the wrap, times
+// the test clock's scale. Time asleep counts as time passed, as the user's idle time.
 class SystemTickSource final : public ITickSource {
  public:
   SystemTickSource();

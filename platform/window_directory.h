@@ -32,6 +32,14 @@ class WindowPublication {
   virtual ~WindowPublication() = default;
 };
 
+// Held while it lives: the claim of one class name and title. Of any number of claims made at
+// once, by any processes of the user, exactly one holds; it ends with the object or with its
+// process, however that ends.
+class InstanceLock {
+ public:
+  virtual ~InstanceLock() = default;
+};
+
 class IWindowDirectory {
  public:
   virtual ~IWindowDirectory() = default;
@@ -40,6 +48,9 @@ class IWindowDirectory {
   // Throws when the directory cannot be used safely.
   [[nodiscard]] virtual std::unique_ptr<WindowPublication> Publish(const QString& className, const QString& title,
                                                                    WindowMessageHandler handler) = 0;
+  // Claims the class name and title without waiting: nullptr while another claim holds them,
+  // also one of this process. Throws when the directory cannot be used safely.
+  [[nodiscard]] virtual std::unique_ptr<InstanceLock> TryLock(const QString& className, const QString& title) = 0;
   // The first published window whose class name and title equal these exactly (case
   // included); a window with an empty class name or title never matches. Throws
   // WindowNotAnswering when a window published under these texts does not answer.

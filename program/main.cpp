@@ -4,6 +4,7 @@
 //   YBOffice          start (or bring the running instance to the front)
 //   YBOffice --quit   ask the running instance to end, as its "退出(&X)" does
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QSessionManager>
 #include <cstdio>
 #include <cstring>
@@ -33,18 +34,66 @@ bool HasArgument(int argc, char** argv, const char* wanted) {
 
 // The request an installer or a script makes: the running instance closes itself.
 int QuitRunningInstance() {
-  const auto windows = platform::UserWindowDirectory();
-  const auto window = windows->FindWindow(kWindowClass, kWindowTitle);
-  if (!window || !windows->SendMessage(*window, YBCM_CLOSE, 0, 0)) {
-    std::fputs("伏案宝: no running instance answered\n", stderr);
-    return 1;
+  try {
+    const auto windows = platform::UserWindowDirectory();
+    const auto window = windows->FindWindow(kWindowClass, kWindowTitle);
+    if (window && windows->SendMessage(*window, YBCM_CLOSE, 0, 0)) return 0;
+  } catch (const platform::WindowNotAnswering&) {
+    // A hung instance is no instance that answered.
   }
-  return 0;
+  std::fputs("伏案宝: no running instance answered\n", stderr);
+  return 1;
 }
 
+// Where a person sits at the screen, not a test or a service without one.
+bool HasDisplay() {
+  const QString platform = TYBCApplication::platformName();
+  return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
+}
+
+// Says why on standard error, in the log and, where someone can see it, in a message box.
 void ReportStartFailure(TYBCFramework& framework, const QString& reason) {
   std::fprintf(stderr, "伏案宝: %s\n", reason.toLocal8Bit().constData());
   framework.Debugger->WriteLog(office::ToBStr(QStringLiteral("伏案宝无法启动: ") + reason));
+  if (HasDisplay()) QMessageBox::critical(nullptr, kWindowTitle, reason);
+}
+
+int Run(TYBCApplication& application) {
+  TYBCFrameworkBinding binding;
+  TYBCFramework& framework = binding.Get();
+  try {
+    if (!framework.RegisterApplication()) return 0;
+  } catch (const ybc::FrameworkError&) {
+    // The framework has said why (standard error and the log).
+    return 1;
+  }
+  if (platform::TestClockScale() > 1) {
+    std::fprintf(stderr, "伏案宝: the clock runs %u times fast (YBC_TEST_CLOCK_SCALE), for tests only\n",
+                 platform::TestClockScale());
+  }
+
+  std::unique_ptr<TYBCOfficeMainForm> mainForm;
+  try {
+    mainForm = std::make_unique<TYBCOfficeMainForm>(ProgramMainFormContext(framework));
+  } catch (const std::exception& error) {
+    ReportStartFailure(framework, QString::fromUtf8(error.what()));
+    return 1;
+  }
+  // Session end and termination signals close the program the normal way: the last
+  // statistics are written as the window goes. Once that has begun, further signals (a logout
+  // sends more than one) are absorbed, so the end runs to its end.
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, mainForm.get(),
+                   [&mainForm](QSessionManager&) { mainForm->close(); });
+  const auto terminationWatch = platform::WatchTerminationSignals([&mainForm](int) {
+    platform::AbsorbTerminationSignals();
+    mainForm->close();
+  });
+  if (mainForm->ShowAtStart()) mainForm->show();
+
+  const int status = TYBCApplication::exec();
+  platform::AbsorbTerminationSignals();
+  mainForm.reset();
+  return status;
 }
 
 }  // namespace
@@ -63,29 +112,11 @@ int main(int argc, char** argv) {
   // Menus and balloons too.
   TYBCApplication::setFont(ybc::GeneralFont());
 
-  TYBCFrameworkBinding binding;
-  TYBCFramework& framework = binding.Get();
-  if (!framework.RegisterApplication()) return 0;
-  if (platform::TestClockScale() > 1) {
-    std::fprintf(stderr, "伏案宝: the clock runs %u times fast (YBC_TEST_CLOCK_SCALE), for tests only\n",
-                 platform::TestClockScale());
-  }
-
-  std::unique_ptr<TYBCOfficeMainForm> mainForm;
   try {
-    mainForm = std::make_unique<TYBCOfficeMainForm>(ProgramMainFormContext(framework));
+    return Run(application);
   } catch (const std::exception& error) {
-    ReportStartFailure(framework, QString::fromUtf8(error.what()));
+    // Before the log is there (the framework's services), standard error is all there is.
+    std::fprintf(stderr, "伏案宝: %s\n", error.what());
     return 1;
   }
-  // Session end and termination signals close the program the normal way: the last
-  // statistics are written as the window goes.
-  QObject::connect(&application, &QGuiApplication::commitDataRequest, mainForm.get(),
-                   [&mainForm](QSessionManager&) { mainForm->close(); });
-  const auto terminationWatch = platform::WatchTerminationSignals([&mainForm](int) { mainForm->close(); });
-  if (mainForm->ShowAtStart()) mainForm->show();
-
-  const int status = TYBCApplication::exec();
-  mainForm.reset();
-  return status;
 }

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "base/parameters.h"
@@ -75,23 +74,27 @@ YBCResult TYBCManager::RegisterApplication(int32_t appId, YBCBStr appName, YBCBo
     bool proceed = true;
     result = YBC_TRUE;
     FAppID = appId;
+    const QString name = FromBStr(appName);
     {
       TYBCLock lock(FStateMutex);
-      FAppName = FromBStr(appName);
+      FAppName = name;
     }
-
-    if (YBCToBool(checkRunning)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const QString className = FromBStr(windowClass);
-      const QString title = FromBStr(windowTitle);
-      {
-        TYBCLock lock(FStateMutex);
-        FSearchClass = className;
-        FSearchTitle = title;
-      }
-      try {
-        std::optional<QString> found;
-        if (FServices.Windows) found = FServices.Windows->FindWindow(className, title);
+    // The caller learns only the failure status: the reason is said here.
+    try {
+      if (YBCToBool(checkRunning)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const QString className = FromBStr(windowClass);
+        const QString title = FromBStr(windowTitle);
+        {
+          TYBCLock lock(FStateMutex);
+          FSearchClass = className;
+          FSearchTitle = title;
+        }
+        // Until the search shows that this start may go on: a search that fails (an instance
+        // that does not answer) lets no second instance run beside the first.
+        result = YBC_FALSE;
+        const std::optional<QString> found = FindRunningInstance(className, title);
+        result = YBC_TRUE;
         {
           TYBCLock lock(FStateMutex);
           FFoundWindow = found;
@@ -101,28 +104,59 @@ YBCResult TYBCManager::RegisterApplication(int32_t appId, YBCBStr appName, YBCBo
           result = YBC_FALSE;
           if (YBCToBool(activateRunning)) FServices.Windows->SendMessage(*found, YBCM_ACTIVATE, 0, 0);
         }
-      } catch (const platform::WindowNotAnswering&) {
-        // An instance runs but hangs: this start ends rather than run a second one beside it.
-        result = YBC_FALSE;
-        std::fprintf(stderr, "YBCFramework: a running instance (%s, %s) does not answer; this start ends\n",
-                     className.toLocal8Bit().constData(), title.toLocal8Bit().constData());
-        throw;
       }
-    }
 
-    if (FServices.StartUpdateStep) {
-      proceed = FServices.StartUpdateStep->Run(UpdateFolder(), proceed);
-      result = YBCFromBool(proceed);
-    }
-
-    const QString cookie = FromBStr(cookieUrl);
-    if (proceed && !cookie.isEmpty() && FServices.Internet) {
-      if (const ComPtr<IYBCInternet> internet = FServices.Internet()) {
-        YBCBool ok = YBC_FALSE;
-        Check(internet->SetCookie(QBStr(cookie), QBStr(QString::number(appId)), QBStr(u"client"_s), &ok));
+      if (FServices.StartUpdateStep) {
+        proceed = FServices.StartUpdateStep->Run(UpdateFolder(), proceed);
+        result = YBCFromBool(proceed);
       }
+
+      const QString cookie = FromBStr(cookieUrl);
+      if (proceed && !cookie.isEmpty() && FServices.Internet) {
+        if (const ComPtr<IYBCInternet> internet = FServices.Internet()) {
+          YBCBool ok = YBC_FALSE;
+          Check(internet->SetCookie(QBStr(cookie), QBStr(QString::number(appId)), QBStr(u"client"_s), &ok));
+        }
+      }
+    } catch (const std::exception& error) {
+      if (FServices.Report) FServices.Report(name + u": "_s + QString::fromLocal8Bit(error.what()));
+      throw;
     }
   });
+}
+
+std::optional<QString> TYBCManager::FindRunningInstance(const QString& className, const QString& title) {
+  if (!FServices.Windows) return std::nullopt;
+  const std::pair<QString, QString> texts{className, title};
+  const auto deadline = std::chrono::steady_clock::now() + FServices.InstanceStartWait;
+  for (;;) {
+    // The claim comes before the search: of several starts at once, one holds it and goes on
+    // to publish its window, and the others find that window.
+    bool held = false;
+    std::unique_ptr<platform::InstanceLock> claim;
+    {
+      TYBCLock lock(FStateMutex);
+      held = FInstanceLock != nullptr && FInstanceLockTexts == texts;
+    }
+    if (!held) claim = FServices.Windows->TryLock(className, title);
+    try {
+      if (auto found = FServices.Windows->FindWindow(className, title)) return found;
+    } catch (const platform::WindowNotAnswering&) {
+      throw std::runtime_error("a running instance does not answer; this start ends");
+    }
+    if (held) return std::nullopt;
+    if (claim) {
+      TYBCLock lock(FStateMutex);
+      FInstanceLock = std::move(claim);
+      FInstanceLockTexts = texts;
+      return std::nullopt;
+    }
+    // Another start holds the claim and has not published its window yet.
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw std::runtime_error("a starting instance did not bring up its window; this start ends");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 YBCResult TYBCManager::SetUpdateCallback(IYBCCallback* callback) {

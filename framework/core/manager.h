@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,11 @@ struct TYBCManagerServices {
   std::shared_ptr<TYBCDatabaseOpener> Databases;
   std::shared_ptr<IStartUpdateStep> StartUpdateStep;  // none: the step is skipped
   TYBCTaskFactory CreateTask;                         // none: no task class is available
+  // Says one line of the framework's own on standard error and in the log; none: nothing is said.
+  std::function<void(const QString& line)> Report;
+  // How long a start waits for an instance that holds the single-instance claim to publish
+  // its window before it gives up.
+  std::chrono::milliseconds InstanceStartWait{20000};
 };
 
 class TYBCManager final : public TYBCInterfacedObject<IYBCManager> {
@@ -78,6 +84,9 @@ class TYBCManager final : public TYBCInterfacedObject<IYBCManager> {
   QString AppDatabasePath() const;
 
  private:
+  // The single-instance search of RegisterApplication: the running instance's window, or
+  // nothing once this process holds the claim on the class and title.
+  std::optional<QString> FindRunningInstance(const QString& className, const QString& title);
   bool DeleteAppDatabaseFile();
   ComPtr<IYBCDatabase> OpenAppDatabaseConnection();
   bool RemoveListedTask(IYBCScheduleTask* task);
@@ -96,6 +105,9 @@ class TYBCManager final : public TYBCInterfacedObject<IYBCManager> {
   QString FSearchClass YBC_GUARDED_BY(FStateMutex);
   QString FSearchTitle YBC_GUARDED_BY(FStateMutex);
   std::optional<QString> FFoundWindow YBC_GUARDED_BY(FStateMutex);
+  // The single-instance claim this process holds, for the life of the manager, and its texts.
+  std::unique_ptr<platform::InstanceLock> FInstanceLock YBC_GUARDED_BY(FStateMutex);
+  std::pair<QString, QString> FInstanceLockTexts YBC_GUARDED_BY(FStateMutex);
 };
 
 }  // namespace ybc

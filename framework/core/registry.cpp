@@ -1,5 +1,8 @@
 #include "registry.h"
 
+#include <cstdio>
+#include <utility>
+
 #include "archive/seven_zip.h"
 #include "base/text.h"
 #include "clock.h"
@@ -58,6 +61,7 @@ TYBCRegistry& Registry() {
 }
 
 void TYBCRegistry::Load() {
+  FLoadingThread = std::this_thread::get_id();
   // 1. The framework lock is ready with the registry itself.
   // 2. Utilities.
   Utils = MakeObject<TYBCUtils, IYBCUtils>();
@@ -75,7 +79,8 @@ void TYBCRegistry::Load() {
                                         }));
 
   // 5. The manager, whose task thread starts with it.
-  auto databases = std::make_shared<TYBCDatabaseOpener>();
+  const auto report = [this](const QString& line) { Report(line); };
+  auto databases = std::make_shared<TYBCDatabaseOpener>(&QDateTime::currentDateTime, report);
   TYBCManagerServices services;
   services.FrameworkLock = &FrameworkLock;
   services.DocumentsFolder = platform::DocumentsFolder();
@@ -84,7 +89,8 @@ void TYBCRegistry::Load() {
   services.Internet = [this] { return Internet; };
   services.Windows = platform::UserWindowDirectory();
   services.Databases = databases;
-  services.StartUpdateStep = LibraryUpdateStep(Utils);
+  services.StartUpdateStep = LibraryUpdateStep(Utils, report);
+  services.Report = report;
   services.CreateTask = [this](TYBCTaskKind kind, IYBCCallback* callback) {
     return CreateScheduleTask(kind, callback, LibraryTaskServices(*this), LibraryUpdateServices(*this));
   };
@@ -98,6 +104,18 @@ void TYBCRegistry::Load() {
   // 8 and 9. Configuration and log.
   Config = MakeObject<TYBCDBConfig, IYBCConfig>(ComPtr<IYBCManager>(Manager.Get()));
   Debugger = MakeObject<TYBCDebugger, IYBCDebugger>(ComPtr<IYBCManager>(Manager.Get()));
+  for (const QString& line : std::exchange(FUnloggedReports, {})) Debugger->WriteLog(QBStr(line));
+}
+
+void TYBCRegistry::Report(const QString& line) {
+  std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+  // The databases belong to the loading thread.
+  if (std::this_thread::get_id() != FLoadingThread) return;
+  if (Debugger) {
+    Debugger->WriteLog(QBStr(line));  // a row that cannot be written is lost
+  } else {
+    FUnloggedReports.push_back(line);
+  }
 }
 
 // A worker still running would use what goes next (and, after dlclose, code that is gone), so

@@ -2,8 +2,11 @@
 // from library load to unload.
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "core/manager.h"
 #include "ybc_framework.h"
@@ -23,6 +26,10 @@ class TYBCRegistry {
   // The result of YBCQueryInterface for a kind: a singleton, a new object, or nil.
   ComPtr<IYBCInterface> Query(int32_t kind) const;
 
+  // Says a line of the framework's own on standard error and, on the loading thread, in the
+  // log; lines said before the log exists are written once it does.
+  void Report(const QString& line);
+
   // Taken by the manager's task thread for each polling round and by RemoveTask.
   std::recursive_mutex FrameworkLock;
 
@@ -33,6 +40,10 @@ class TYBCRegistry {
   ComPtr<IYBCDatabase> MasterDatabase;
   ComPtr<IYBCConfig> Config;
   ComPtr<IYBCDebugger> Debugger;
+
+ private:
+  std::thread::id FLoadingThread;
+  QStringList FUnloggedReports;
 };
 
 // The registry of this process.

@@ -8,7 +8,8 @@ namespace ybc {
 
 using namespace Qt::StringLiterals;
 
-TYBCDatabaseOpener::TYBCDatabaseOpener(NowFunction now) : FNow(std::move(now)) {}
+TYBCDatabaseOpener::TYBCDatabaseOpener(NowFunction now, ReportFunction report)
+    : FNow(std::move(now)), FReport(std::move(report)) {}
 
 ComPtr<TYBCSQLiteDatabase> TYBCDatabaseOpener::Open(const QString& path) {
   const QString key = QFileInfo(path).absoluteFilePath();
@@ -18,7 +19,14 @@ ComPtr<TYBCSQLiteDatabase> TYBCDatabaseOpener::Open(const QString& path) {
     check = FChecked.insert(key).second;
   }
   // Only a file nobody here holds is inspected and moved.
-  if (check && TYBCSQLiteDatabase::OpenConnections(path) == 0 && IsDamaged(path)) MoveAside(path);
+  if (check && TYBCSQLiteDatabase::OpenConnections(path) == 0 && IsDamaged(path)) {
+    const QString aside = MoveAside(path);
+    if (FReport) {
+      FReport(aside.isEmpty() ? u"YBCFramework: the damaged database "_s + path + u" could not be set aside"_s
+                              : u"YBCFramework: the damaged database "_s + path + u" was set aside as "_s + aside +
+                                    u"; a new one takes its place"_s);
+    }
+  }
   auto database = MakeObject<TYBCSQLiteDatabase, TYBCSQLiteDatabase>(path);
   database->UseWriteAheadLog();
   return database;

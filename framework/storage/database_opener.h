@@ -1,5 +1,6 @@
 // Opens the framework's own databases (master and application): write-ahead logging, and a
-// file found damaged on its first open in this process is moved aside for a fresh one.
+// file found damaged on its first open in this process is moved aside for a fresh one, and
+// that is said.
 #pragma once
 
 #include <QDateTime>
@@ -15,7 +16,9 @@ namespace ybc {
 class TYBCDatabaseOpener {
  public:
   using NowFunction = std::function<QDateTime()>;
-  explicit TYBCDatabaseOpener(NowFunction now = &QDateTime::currentDateTime);
+  // Gets one line about each damaged file set aside.
+  using ReportFunction = std::function<void(const QString& line)>;
+  explicit TYBCDatabaseOpener(NowFunction now = &QDateTime::currentDateTime, ReportFunction report = {});
 
   ComPtr<TYBCSQLiteDatabase> Open(const QString& path);
   // The file was deleted or replaced: check it again on its next open.
@@ -30,6 +33,7 @@ class TYBCDatabaseOpener {
 
  private:
   NowFunction FNow;
+  ReportFunction FReport;
   std::mutex FMutex;
   std::set<QString> FChecked;
 };

@@ -45,17 +45,39 @@ bool TYBCUpdateInstaller::Run(const QString& updateFolder, bool continueStart) {
   return Apply(updateFolder) ? false : continueStart;
 }
 
+std::optional<TYBCUpdateInstaller::TStaged> TYBCUpdateInstaller::ReadStaged(const QString& conf) {
+  const QFileInfo info(conf);
+  if (!info.exists() && !info.isSymLink()) return std::nullopt;
+  try {
+    IYBCUtils& utils = *FServices.Utils;
+    TStaged staged{CreateData(), {}, {}};
+    Check(staged.Description->SetText(QBStr(LoadDescriptionText(conf))));
+    staged.Version = ParseVersion(utils, DescriptionValue(*staged.Description, QStringLiteral("version")));
+    staged.Required = ParseVersion(utils, DescriptionValue(*staged.Description, QStringLiteral("required")));
+    return staged;
+  } catch (const std::exception& error) {
+    // Left in place it would stop every later start; kept beside it for a look.
+    const QString aside = SetAsideDamaged(conf);
+    if (FServices.Report) {
+      FServices.Report(QStringLiteral("YBCFramework: the waiting update's description %1 is damaged (%2); %3")
+                           .arg(conf, QString::fromLocal8Bit(error.what()),
+                                aside.isEmpty() ? QStringLiteral("it could not be set aside")
+                                                : QStringLiteral("it was set aside as ") + aside));
+    }
+    return std::nullopt;
+  }
+}
+
 bool TYBCUpdateInstaller::Apply(const QString& updateFolder) {
   const QString conf = updateFolder + kUpdateConfName;
-  if (!QFileInfo::exists(conf)) return false;
-  IYBCUtils& utils = *FServices.Utils;
-  const TYBCVersion running = RunningVersion(utils);
-  ComPtr<IYBCData> description = CreateData();
-  Check(description->SetText(QBStr(LoadDescriptionText(conf))));
-  if (CompareVersion(utils, DescriptionValue(*description, QStringLiteral("version")), running) <= 0) return false;
-  if (CompareVersion(utils, DescriptionValue(*description, QStringLiteral("required")), running) >= 0) return false;
-  const QString package = DescriptionValue(*description, QStringLiteral("package"));
-  const QString execute = DescriptionValue(*description, QStringLiteral("execute"));
+  const std::optional<TStaged> staged = ReadStaged(conf);
+  if (!staged) return false;
+  const TYBCVersion running = RunningVersion(*FServices.Utils);
+  if (staged->Version <= running) return false;
+  if (staged->Required >= running) return false;
+  IYBCData& description = *staged->Description;
+  const QString package = DescriptionValue(description, QStringLiteral("package"));
+  const QString execute = DescriptionValue(description, QStringLiteral("execute"));
   if (package.isEmpty() || execute.isEmpty()) return false;
 
   // Only a package that the update worker stored in the update folder is opened or deleted.
@@ -96,12 +118,14 @@ QString TYBCUpdateInstaller::TempFolder() const {
   return FromBStr(folder.Get());
 }
 
-std::shared_ptr<IStartUpdateStep> LibraryUpdateStep(ComPtr<IYBCUtils> utils) {
+std::shared_ptr<IStartUpdateStep> LibraryUpdateStep(ComPtr<IYBCUtils> utils,
+                                                    std::function<void(const QString& line)> report) {
   TYBCUpdateInstaller::Services services;
   services.Utils = std::move(utils);
   services.NewSevenZip = [] { return MakeObject<TYBCSevenZip, IYBCSevenZip>(); };
   services.PublisherKey = BuildPublisherKey();
   services.StartProgram = platform::StartProgram;
+  services.Report = std::move(report);
   return std::make_shared<TYBCUpdateInstaller>(std::move(services));
 }
 

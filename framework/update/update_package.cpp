@@ -1,6 +1,8 @@
 #include "update_package.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -65,15 +67,30 @@ bool IsPlainFileName(const QString& name) {
 }
 
 QString LoadDescriptionText(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.isFile()) throw std::runtime_error(file.toStdString() + " is not a regular file");
+  if (info.size() > kMaxDocumentBytes) throw std::runtime_error(file.toStdString() + " is too large");
   QFile input(file);
   if (!input.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + file.toStdString());
-  const QByteArray bytes = input.readAll();
+  // The file may have grown since it was looked at.
+  const QByteArray bytes = input.read(kMaxDocumentBytes + 1);
+  if (bytes.size() > kMaxDocumentBytes) throw std::runtime_error(file.toStdString() + " is too large");
   if (const auto encoding = QStringConverter::encodingForData(bytes)) {
     // The decoder drops the mark itself.
     QStringDecoder decoder(*encoding);
     return decoder.decode(bytes);
   }
   return QString::fromLocal8Bit(bytes);
+}
+
+QString SetAsideDamaged(const QString& file) {
+  const QString stem =
+      file + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString target = stem;
+  for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
+    target = stem + u'-' + QString::number(n);
+  }
+  return QFile::rename(file, target) ? target : QString();
 }
 
 void SaveDescriptionText(const QString& file, const QString& text) {

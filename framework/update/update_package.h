@@ -46,8 +46,14 @@ bool IsPlainFileName(const QString& name);
 QString DescriptionValue(IYBCData& data, const QString& key);
 
 // Reads a description file: a byte-order mark selects UTF-8 or UTF-16, otherwise the text is
-// in the system's code page. Throws when the file cannot be read.
+// in the system's code page. Only a regular file of at most kMaxDocumentBytes is opened (a
+// pipe or a device would never end); throws for anything else and when the file cannot be read.
 QString LoadDescriptionText(const QString& file);
+
+// Renames a damaged file to file + ".damaged-YYYYMMDD-HHMMSS" (with "-2", "-3"... when taken),
+// so that it is kept for inspection and no longer in the way; the new name, or empty when it
+// could not be moved.
+QString SetAsideDamaged(const QString& file);
 
 // Writes text in the system's code page without a byte-order mark, replacing the file only
 // once the whole text is written. Throws when that fails.

@@ -5,8 +5,9 @@
 # It is compiled into the framework. Empty: no package verifies, so no update is installed.
 set(YBC_PUBLISHER_KEY "" CACHE STRING "Update publisher's Ed25519 public key (PEM or 64 hex digits)")
 # YBC_UPDATE_SERVER: the update server's address, without a trailing "/"; the program asks it
-# for "/update/update.conf". Plain http:// works too, for a local server.
-set(YBC_UPDATE_SERVER "https://update.chengshi.example" CACHE STRING "Update server address")
+# for "/update/update.conf". Plain http:// works too, for a local server. Empty (the default):
+# the program checks for no update unless the environment names a server.
+set(YBC_UPDATE_SERVER "" CACHE STRING "Update server address (empty: no update check)")
 
 string(STRIP "${YBC_PUBLISHER_KEY}" _ybc_key)
 if(NOT _ybc_key STREQUAL "" AND NOT _ybc_key MATCHES "^-----BEGIN PUBLIC KEY-----" AND NOT _ybc_key MATCHES "^[0-9A-Fa-f]+$")

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -64,6 +65,17 @@ TYBCUpdateThread::TYBCUpdateThread(TYBCScheduleTask& task, QString url, int32_t 
       FPublisherKey(publisherKey) {}
 
 void TYBCUpdateThread::Execute() {
+  try {
+    CheckForUpdate();
+  } catch (const std::exception& error) {
+    // A check that fails (a malformed version, a full disk) is tried again after the next
+    // wait, not only after a restart.
+    std::fprintf(stderr, "YBCFramework: the update check failed: %s\n", error.what());
+    Rearm();
+  }
+}
+
+void TYBCUpdateThread::CheckForUpdate() {
   const ybc::TYBCVersion own = OwnVersion();
   if (!Fetch(FUrl)) return Rearm();
   Check(FHolder->SetText(QBStr(FText)));

@@ -1,7 +1,7 @@
 // UPDATE: the automatic update. Its worker fetches the update index and this application's
 // update description, downloads the first suitable signed package into the update folder,
-// writes update.conf beside it and tells the callback. After every run, notifying or not,
-// the task waits `interval2`.
+// writes update.conf beside it and tells the callback. After every run, notifying, failing or
+// not, the task waits `interval2`.
 #pragma once
 
 #include <QString>
@@ -33,6 +33,8 @@ class TYBCUpdateThread : public TYBCScheduleTaskThread {
   void Execute() override;
 
  private:
+  // One check: index, description, the first suitable package.
+  void CheckForUpdate();
   // The version a package must be newer than: the one waiting in update.conf, else the
   // running program's.
   ybc::TYBCVersion OwnVersion();

@@ -27,6 +27,8 @@ constexpr std::array kSignals{SIGTERM, SIGINT, SIGHUP};
 // that the watch does not close it under a handler running on another thread.
 std::atomic<int> gWriteEnd{-1};
 std::atomic<int> gHandlersRunning{0};
+// Set once the process has begun to end: the signals stay ignored.
+std::atomic<bool> gAbsorbing{false};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free atomics");
 
 void WriteSignalNumber(int number) {
@@ -64,7 +66,9 @@ class TerminationSignalWatch final : public Watch {
 
   ~TerminationSignalWatch() override {
     *FAlive = false;
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &FPrevious[i], nullptr);
+    if (!gAbsorbing.load()) {
+      for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &FPrevious[i], nullptr);
+    }
     gWriteEnd.store(-1);
     // A handler that read the old descriptor finishes with one non-blocking write.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
@@ -96,6 +100,14 @@ class TerminationSignalWatch final : public Watch {
 };
 
 }  // namespace
+
+void AbsorbTerminationSignals() {
+  gAbsorbing.store(true);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (const int number : kSignals) sigaction(number, &ignore, nullptr);
+}
 
 std::unique_ptr<Watch> WatchTerminationSignals(std::function<void(int)> onSignal) {
   int ends[2];

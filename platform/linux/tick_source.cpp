@@ -26,8 +26,9 @@ SystemTickSource::SystemTickSource() : FOffset(0), FScale(TestClockScale()) {
 }
 
 uint32_t SystemTickSource::Now() const {
+  // The system's tick counts on while the machine sleeps; CLOCK_MONOTONIC would stop.
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(CLOCK_BOOTTIME, &now);
   const uint64_t ms = uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
   return uint32_t(ms * FScale) + FOffset;
 }

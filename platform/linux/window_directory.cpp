@@ -7,7 +7,9 @@
 #include "file_descriptor.h"
 #include "never_destroyed.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -301,6 +303,17 @@ class SocketPublication final : public WindowPublication {
   std::list<std::unique_ptr<Connection>> FConnections;
 };
 
+// flock on a file that is never removed: removing it would let a later claim lock a new file
+// while an older one still holds the old.
+class FileInstanceLock final : public InstanceLock {
+ public:
+  explicit FileInstanceLock(int fd) : FFd(fd) {}
+  int Fd() const { return FFd.Get(); }
+
+ private:
+  FileDescriptor FFd;
+};
+
 class SocketWindowDirectory final : public IWindowDirectory {
  public:
   SocketWindowDirectory(QString folder, std::chrono::milliseconds answerTimeout)
@@ -316,6 +329,20 @@ class SocketWindowDirectory final : public IWindowDirectory {
                          QString::number(++serial) + QStringLiteral(".sock");
     return std::make_unique<SocketPublication>(
         path, LocalWindow{std::this_thread::get_id(), className.toUtf8(), title.toUtf8(), std::move(handler)});
+  }
+
+  std::unique_ptr<InstanceLock> TryLock(const QString& className, const QString& title) override {
+    if (!EnsurePrivateFolder()) throw std::runtime_error("window directory is not private to the user");
+    const QByteArray path = QFile::encodeName(FFolder + Digest(className, title) + QStringLiteral(".lock"));
+    auto lock =
+        std::make_unique<FileInstanceLock>(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    const int fd = lock->Fd();
+    if (fd < 0) throw std::runtime_error("cannot open the instance lock");
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return nullptr;
+      if (errno != EINTR) throw std::runtime_error("cannot take the instance lock");
+    }
+    return lock;
   }
 
   std::optional<QString> FindWindow(const QString& className, const QString& title) override {

@@ -1,12 +1,17 @@
 // The start-time update step with real packages from scripts/make-update-package.sh; this
 // test program's own version record says 1.0.0.5.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <future>
 
 #include "archive/seven_zip.h"
 #include "core/utils.h"
@@ -65,6 +70,7 @@ class UpdateInstallerTest : public ::testing::Test {
       FLaunches.push_back({file, arguments});
       return true;
     };
+    services.Report = [this](const QString& line) { FReports.push_back(line); };
     ybc::TYBCUpdateInstaller installer(std::move(services));
     return installer.Run(FUpdateFolder, continueStart);
   }
@@ -76,6 +82,7 @@ class UpdateInstallerTest : public ::testing::Test {
   ybc::test::TestKeyPair FPublisher;
   ybc::test::PackageBuilder FBuilder{FRoot.path()};
   std::vector<Launch> FLaunches;
+  QStringList FReports;
 };
 
 TEST_F(UpdateInstallerTest, NewerPackageIsExtractedPrivatelyAndItsInstallerStarted) {
@@ -122,11 +129,73 @@ TEST_F(UpdateInstallerTest, NothingHappensUnlessNewerThanRunningAndRequiredOlder
   EXPECT_TRUE(FLaunches.empty());
 }
 
-TEST_F(UpdateInstallerTest, MalformedVersionIsAnError) {
-  Stage(FBuilder.Build("1.0.0.9", FPublisher), "1.0", "1.0.0.0", "setup-1.0.0.9.sh");
-  EXPECT_THROW(Run(), ybc::TYBCVersionError);
-  EXPECT_TRUE(FLaunches.empty());
-  EXPECT_TRUE(Exists("update.conf"));
+// Whatever lies there as update.conf, the start goes on; what cannot be read is set aside
+// beside it, kept for a look, and said.
+TEST_F(UpdateInstallerTest, ADamagedDescriptionIsSetAsideAndTheStartGoesOn) {
+  const QString built = FBuilder.Build("1.0.0.9", FPublisher);
+  const QString conf = FUpdateFolder + "update.conf";
+  const auto write = [&](const QByteArray& bytes) {
+    QFile file(conf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  const QByteArray good = R"({"version":"1.0.0.9","required":"1.0.0.0","package":")" +
+                          QFile::encodeName(FUpdateFolder) + R"(YBOffice-1.0.0.9.7z","execute":"setup-1.0.0.9.sh"})";
+  struct Case {
+    const char* Name;
+    std::function<void()> Prepare;
+  };
+  const std::vector<Case> cases = {
+      {"version of two fields", [&] { Stage(built, "1.0", "1.0.0.0", "setup-1.0.0.9.sh"); }},
+      {"required of letters", [&] { Stage(built, "1.0.0.9", "one", "setup-1.0.0.9.sh"); }},
+      {"empty", [&] { write({}); }},
+      {"not JSON", [&] { write("version=1.0.0.9"); }},
+      {"cut off", [&] { write(good.left(good.size() / 2)); }},
+      {"too large", [&] { write(good + QByteArray(2 * 1024 * 1024, ' ')); }},
+      {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(conf + "/inside")); }},
+      {"a link to a device", [&] { ASSERT_TRUE(QFile::link("/dev/null", conf)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const QString& old : QDir(FUpdateFolder).entryList({"update.conf*"}, QDir::AllEntries | QDir::System)) {
+      const QFileInfo entry(FUpdateFolder + old);
+      if (entry.isDir() && !entry.isSymLink()) {
+        QDir(entry.filePath()).removeRecursively();
+      } else {
+        QFile::remove(entry.filePath());
+      }
+    }
+    FReports.clear();
+    c.Prepare();
+    EXPECT_TRUE(Run());
+    EXPECT_TRUE(FLaunches.empty());
+    EXPECT_FALSE(Exists("update.conf")) << "nothing in the way of the next start";
+    const QStringList aside = QDir(FUpdateFolder).entryList({"update.conf.damaged-*"}, QDir::AllEntries | QDir::System);
+    EXPECT_EQ(aside.size(), 1) << "kept beside it";
+    ASSERT_EQ(FReports.size(), 1);
+    EXPECT_TRUE(FReports.first().contains(conf)) << FReports.first().toStdString();
+    if (!aside.isEmpty()) {
+      EXPECT_TRUE(FReports.first().contains(aside.first())) << FReports.first().toStdString();
+    }
+    EXPECT_TRUE(Run()) << "and the next start finds nothing waiting";
+    EXPECT_EQ(FReports.size(), 1);
+  }
+}
+
+// A named pipe would keep the start waiting for a writer for ever.
+TEST_F(UpdateInstallerTest, APipeForADescriptionIsNeverOpened) {
+  const QString conf = FUpdateFolder + "update.conf";
+  ASSERT_EQ(mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+  // A writer that never writes: a reader of the pipe would wait for it.
+  const int writer = open(QFile::encodeName(conf).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  auto start = std::async(std::launch::async, [this] { return Run(); });
+  const bool ended = start.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  close(writer);  // lets a start stuck on it end, so that the test does
+  ASSERT_TRUE(ended) << "the start waited on the pipe";
+  EXPECT_TRUE(start.get());
+  EXPECT_FALSE(Exists("update.conf"));
+  EXPECT_EQ(FReports.size(), 1);
 }
 
 TEST_F(UpdateInstallerTest, PackageNotFromThePublisherIsDiscardedUnopened) {

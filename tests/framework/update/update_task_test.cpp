@@ -238,7 +238,9 @@ TEST_F(UpdateTaskTest, RunsWithoutAnUpdateEndQuietly) {
   EXPECT_EQ(FServer.Hits("/pkg/a.7z"), 0);
 }
 
-TEST_F(UpdateTaskTest, MalformedVersionEndsTheRunWithoutRearming) {
+// A failing check (here a malformed version) is tried again a day later, not only after the
+// program restarts.
+TEST_F(UpdateTaskTest, MalformedVersionEndsTheRunUntilTheNextDay) {
   struct Case {
     const char* Name;
     QByteArray Waiting;  // update.conf already in the update folder
@@ -257,7 +259,8 @@ TEST_F(UpdateTaskTest, MalformedVersionEndsTheRunWithoutRearming) {
     FTask.Reset();
     RunUpdate();
     EXPECT_EQ(FCallback->Count(), 0);
-    EXPECT_FALSE(IsArmed(*FTask));
+    EXPECT_TRUE(IsArmed(*FTask));
+    EXPECT_EQ(FTask->MillisecondsUntilDue(), kLaterWait);
     EXPECT_TRUE(DownloadLeftovers().isEmpty());
   }
   EXPECT_EQ(FServer.Hits("/pkg/a.7z"), 0);

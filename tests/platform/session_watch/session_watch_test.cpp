@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -95,6 +96,24 @@ TEST_F(TerminationSignals, AWatchEndedByItsCallbackHearsNoMore) {
   PumpFor(50ms);
   EXPECT_EQ(received, std::vector<int>{SIGTERM});
   EXPECT_EQ(Disposition(SIGTERM), SIG_DFL);
+}
+
+// In a child process of its own: absorbing lasts for the rest of the process.
+TEST_F(TerminationSignals, OnceAbsorbedFurtherSignalsNeitherReachTheWatchNorEndTheProcess) {
+  EXPECT_EXIT(
+      {
+        int calls = 0;
+        auto watch = platform::WatchTerminationSignals([&](int) { ++calls; });
+        platform::AbsorbTerminationSignals();
+        for (int number : {SIGTERM, SIGINT, SIGHUP}) raise(number);
+        PumpFor(50ms);
+        // The end goes on without the watch: a logout's second SIGTERM or SIGHUP meets no one.
+        watch.reset();
+        for (int number : {SIGTERM, SIGINT, SIGHUP}) raise(number);
+        const bool ignored = Disposition(SIGTERM) == SIG_IGN && Disposition(SIGHUP) == SIG_IGN;
+        std::exit(calls == 0 && ignored ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ClockSet, EverySetOfTheClockIsReported) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
 #include <string>
@@ -158,19 +159,20 @@ TEST_F(WindowDirectoryTest, RegisteringASecondInstanceActivatesTheFirst) {
 // bound with the failure status and continueStart false, and says so on standard error.
 class HungInstanceTest : public WindowDirectoryTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  // Registers as the program does; the status, continueStart and what went to standard error.
-  std::tuple<YBCResult, YBCBool, std::string> SecondStart() {
+  // Registers as the program does; the status, continueStart and what the manager said.
+  std::tuple<YBCResult, YBCBool, QStringList> SecondStart() {
     std::recursive_mutex lock;
+    QStringList said;
     ybc::TYBCManagerServices services;
     services.FrameworkLock = &lock;
     services.DocumentsFolder = FDir.path() + QStringLiteral("/Documents/");
     services.Windows = FDirectory;
+    services.Report = [&said](const QString& line) { said.push_back(line); };
     auto manager = ybc::MakeObject<ybc::TYBCManager, IYBCManager>(std::move(services));
     YBCBool proceed = YBC_TRUE;
-    ::testing::internal::CaptureStderr();
     const YBCResult status = manager->RegisterApplication(1003, ybc::QBStr(kTitle), YBC_TRUE, ybc::QBStr(kClass),
                                                           ybc::QBStr(kTitle), YBC_TRUE, nullptr, &proceed);
-    return {status, proceed, ::testing::internal::GetCapturedStderr()};
+    return {status, proceed, said};
   }
 };
 
@@ -181,7 +183,9 @@ TEST_P(HungInstanceTest, ASecondStartEndsWithinTheBoundAndSaysWhy) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, kAnswerTimeout * 2 + std::chrono::seconds(3));
   EXPECT_EQ(status, YBC_E_UNEXPECTED);
   EXPECT_EQ(proceed, YBC_FALSE);
-  EXPECT_NE(error.find("does not answer"), std::string::npos) << error;
+  ASSERT_EQ(error.size(), 1) << "one line: " << error.join(u'|').toStdString();
+  EXPECT_TRUE(error.first().startsWith(kTitle + QStringLiteral(": "))) << error.first().toStdString();
+  EXPECT_TRUE(error.first().contains(QStringLiteral("does not answer"))) << error.first().toStdString();
   EXPECT_EQ(Record(), QString()) << "the hung owner handled nothing";
 }
 
@@ -190,6 +194,15 @@ TEST_P(HungInstanceTest, ASecondStartEndsWithinTheBoundAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Owners, HungInstanceTest, ::testing::Values("hang", "60000"), [](const auto& owner) {
   return std::string(owner.param[0] == 'h' ? "Hung" : "StuckInHandler");
 });
+
+TEST_F(WindowDirectoryTest, OfTwoClaimsOfTheSameTextsOneHoldsUntilItGoes) {
+  auto first = FDirectory->TryLock(kClass, kTitle);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(FDirectory->TryLock(kClass, kTitle), nullptr) << "held, also against this process";
+  EXPECT_NE(FDirectory->TryLock(kClass, QStringLiteral("other")), nullptr) << "other texts are another claim";
+  first.reset();
+  EXPECT_NE(FDirectory->TryLock(kClass, kTitle), nullptr) << "free once the holder went";
+}
 
 TEST_F(WindowDirectoryTest, AnOwnerThatNeverAnswersIsReportedNotWaitedFor) {
   StartOwner(kClass, kTitle, QStringLiteral("hang"));

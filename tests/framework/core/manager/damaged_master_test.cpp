@@ -1,4 +1,5 @@
-// The library, loaded over a damaged "Master.db", moves it aside and works on a fresh one.
+// The library, loaded over a damaged "Master.db", moves it aside, works on a fresh one and
+// says so in the fresh one's log.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,13 @@ TEST(DamagedMaster, IsMovedAsideWhenTheLibraryLoads) {
     YBCBool ok = YBC_FALSE;
     ASSERT_EQ(master->Execute(ybc::BStr(u"insert into YBC_LOG values (1, datetime('now'), 'x')"), &ok), YBC_S_OK);
     EXPECT_TRUE(YBCToBool(ok));
+    ybc::ComPtr<IYBCData> rows;
+    ASSERT_EQ(master->Query(ybc::BStr(u"select LogText from YBC_LOG where LogText like '%damaged%'"), rows.Out(), &ok),
+              YBC_S_OK);
+    ASSERT_TRUE(rows) << "the log tells of the damaged file";
+    ybc::BStr text;
+    ASSERT_EQ(rows->GetString(ybc::BStr(u"LogText"), text.Out()), YBC_S_OK);
+    EXPECT_NE(text.Utf8().find("Master.db.damaged-"), std::string::npos) << text.Utf8();
   }
   dlclose(library);
   const QStringList aside = QDir(folder).entryList({QStringLiteral("Master.db.damaged-*")}, QDir::Files);

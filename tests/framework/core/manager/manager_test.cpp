@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "base/text.h"
 #include "core_application.h"
@@ -211,7 +214,11 @@ TEST_F(ManagerTest, ImportDoesNotOverwriteADatabaseStillInUse) {
 }
 
 TEST_F(ManagerTest, ADamagedApplicationDatabaseIsMovedAsideForAFreshOne) {
-  auto manager = Make();
+  QStringList said;
+  auto manager = Make([&](ybc::TYBCManagerServices& s) {
+    s.Databases = std::make_shared<ybc::TYBCDatabaseOpener>(&QDateTime::currentDateTime,
+                                                            [&said](const QString& line) { said.push_back(line); });
+  });
   Register(manager, 1003, kProduct);
   const QString folder = FDocuments + kBrand + kProduct + "/Data/";
   QDir().mkpath(folder);
@@ -228,6 +235,10 @@ TEST_F(ManagerTest, ADamagedApplicationDatabaseIsMovedAsideForAFreshOne) {
   QFile kept(folder + aside.first());
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), junk);
+  ASSERT_EQ(said.size(), 1) << "said once, in one line";
+  EXPECT_TRUE(said.first().contains(folder + "AppData.db")) << said.first().toStdString();
+  EXPECT_TRUE(said.first().contains(folder + aside.first())) << said.first().toStdString();
+  EXPECT_FALSE(said.first().contains(u'\n'));
 }
 
 TEST_F(ManagerTest, RegisteringFindsARunningWindowByExactClassAndTitle) {
@@ -262,6 +273,59 @@ TEST_F(ManagerTest, RegisteringFindsARunningWindowByExactClassAndTitle) {
       EXPECT_EQ(received.front(), YBCM_ACTIVATE);
     }
   }
+}
+
+TEST_F(ManagerTest, OfStartsAtOnceOneGoesOnAndTheOthersActivateItsWindowOnceItIsUp) {
+  const QString className = QStringLiteral("TYBCOfficeMainForm");
+  auto first = Make();
+  EXPECT_TRUE(Register(first, 1003, kProduct, true, className, kProduct)) << "the first holds the claim";
+  // The others start before the first has published its window: they wait for it.
+  std::atomic<int> finished{0};
+  std::vector<std::pair<YBCResult, YBCBool>> results(3);
+  std::vector<std::thread> others;
+  for (auto& result : results) {
+    others.emplace_back([&, className] {
+      auto manager = Make();
+      result.second = YBC_TRUE;
+      result.first = manager->RegisterApplication(1003, QBStr(kProduct), YBC_TRUE, QBStr(className), QBStr(kProduct),
+                                                  YBC_TRUE, nullptr, &result.second);
+      ++finished;
+    });
+  }
+  ybc::test::PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(finished.load(), 0) << "nobody goes on beside the first";
+  int activations = 0;
+  auto window = FWindows->Publish(className, kProduct, [&](uint32_t message, uintptr_t, intptr_t) {
+    if (message == YBCM_ACTIVATE) ++activations;
+    return intptr_t(0);
+  });
+  EXPECT_TRUE(ybc::test::PumpUntil([&] { return finished.load() == 3; }));
+  for (std::thread& other : others) other.join();
+  for (const auto& [status, proceed] : results) {
+    EXPECT_EQ(status, YBC_S_OK);
+    EXPECT_EQ(proceed, YBC_FALSE);
+  }
+  EXPECT_EQ(activations, 3);
+}
+
+TEST_F(ManagerTest, AClaimWhoseWindowNeverComesEndsTheStartWithinItsBound) {
+  auto first = Make();
+  EXPECT_TRUE(Register(first, 1003, kProduct, true, QStringLiteral("W"), QStringLiteral("T")));
+  QStringList said;
+  auto second = Make([&](ybc::TYBCManagerServices& s) {
+    s.InstanceStartWait = std::chrono::milliseconds(300);
+    s.Report = [&said](const QString& line) { said.push_back(line); };
+  });
+  YBCResult status = YBC_S_OK;
+  EXPECT_FALSE(Register(second, 1003, kProduct, true, QStringLiteral("W"), QStringLiteral("T"), true, {}, &status));
+  EXPECT_EQ(status, YBC_E_UNEXPECTED);
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said.first().startsWith(kProduct + ": ")) << said.first().toStdString();
+  EXPECT_TRUE(said.first().contains(QStringLiteral("did not bring up its window"))) << said.first().toStdString();
+
+  // The first instance ends: its claim goes with it, and the next start goes on.
+  first.Reset();
+  EXPECT_TRUE(Register(second, 1003, kProduct, true, QStringLiteral("W"), QStringLiteral("T")));
 }
 
 TEST_F(ManagerTest, TitlesDifferingOnlyInCaseAreDifferentWindows) {
