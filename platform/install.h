@@ -25,6 +25,10 @@ TAutoRunTarget AutoRunTarget(const QString& programFile);
 bool CreateShortcut(const QString& linkFile, const QString& target, const QStringList& arguments,
                     const QString& description, const QString& icon = {});
 
+// Whether the startup entry is there and in force: the desktop's own startup settings remove
+// it, or keep it switched off with Hidden=true or X-GNOME-Autostart-enabled=false.
+bool AutoRunEntryActive(const QString& linkFile);
+
 // Writes a text value into group Section of the user's "澄石工作室" settings.
 void WriteInstallValue(const QString& section, const QString& name, const QString& value);
 

@@ -1,6 +1,7 @@
 #include "install.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
@@ -75,6 +76,28 @@ bool CreateShortcut(const QString& linkFile, const QString& target, const QStrin
                EntryValue(QFileInfo(target).absolutePath()), EntryValue(icon.isEmpty() ? target : icon));
   file.write(entry.toUtf8());
   return file.commit();
+}
+
+bool AutoRunEntryActive(const QString& linkFile) {
+  QFile file(linkFile);
+  if (!QFileInfo(linkFile).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+  bool inMainGroup = false;
+  // An entry is a few lines; a huge file is not read whole.
+  for (int lines = 0; lines < 1000 && !file.atEnd(); ++lines) {
+    const QString line = QString::fromUtf8(file.readLine(4096)).trimmed();
+    if (line.startsWith(u'[')) {
+      inMainGroup = line == QStringLiteral("[Desktop Entry]");
+      continue;
+    }
+    if (!inMainGroup) continue;
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0) continue;
+    const QString key = line.left(equals).trimmed();
+    const QString value = line.mid(equals + 1).trimmed();
+    if (key == QStringLiteral("Hidden") && value == QStringLiteral("true")) return false;
+    if (key == QStringLiteral("X-GNOME-Autostart-enabled") && value == QStringLiteral("false")) return false;
+  }
+  return true;
 }
 
 void WriteInstallValue(const QString& section, const QString& name, const QString& value) {

@@ -71,7 +71,10 @@ QString UpdateServerAddress() {
   return address;
 }
 
-QString UpdateDescriptionUrl() { return UpdateServerAddress() + QStringLiteral("/update/update.conf"); }
+QString UpdateDescriptionUrl() {
+  const QString server = UpdateServerAddress();
+  return server.isEmpty() ? QString() : server + QStringLiteral("/update/update.conf");
+}
 
 TYBCFramework::TYBCFramework(const TQueryInterface& query)
     : Config(QueryService<IYBCConfig>(YBC_KIND_CONFIG2, query)),
@@ -90,11 +93,13 @@ TYBCFramework::~TYBCFramework() {
 }
 
 void TYBCFramework::InstallUpdateTask() {
+  const QString url = UpdateDescriptionUrl();
+  if (url.isEmpty()) return;
   const auto callback = ybc::MakeObject<TYBCUpdateCallbackObject, IYBCCallback>();
   ybc::ComPtr<IYBCData> data;
   ybc::Check(callback->GetData(data.Out()));
   ybc::Check(data->SetString(ybc::BStr(u"type"), ybc::BStr(u"UPDATE")));
-  ybc::Check(data->SetString(ybc::BStr(u"url"), office::ToBStr(UpdateDescriptionUrl())));
+  ybc::Check(data->SetString(ybc::BStr(u"url"), office::ToBStr(url)));
   ybc::Check(data->SetInt64(ybc::BStr(u"interval"), 600000));
   ybc::Check(data->SetInt64(ybc::BStr(u"interval2"), 86400000));
   ybc::Check(Manager->SetUpdateCallback(callback.Get()));

@@ -42,9 +42,10 @@ class TYBCUpdateCallbackObject : public TYBCCallbackObject {
 void SetUpdateHandler(QObject* target, std::function<void(TYBCCallbackObject& sender)> handler);
 void ClearUpdateHandler();
 
-// The update server: YBC_UPDATE_SERVER from the environment, else the build's setting.
+// The update server: YBC_UPDATE_SERVER from the environment, else the build's setting; empty
+// when neither names one.
 QString UpdateServerAddress();
-// The update description's address on that server.
+// The update description's address on that server; empty without a server.
 QString UpdateDescriptionUrl();
 
 // The five services, obtained in this order and released in this order.
@@ -59,7 +60,8 @@ class TYBCFramework {
   TYBCFramework(const TYBCFramework&) = delete;
   TYBCFramework& operator=(const TYBCFramework&) = delete;
 
-  // Replaces the application's update task by one that checks UpdateDescriptionUrl.
+  // Replaces the application's update task by one that checks UpdateDescriptionUrl; without
+  // an update server nothing is checked and no task is made.
   void InstallUpdateTask();
   // Removes the application's update task.
   void RemoveUpdateTask();

@@ -28,6 +28,9 @@ class IOfficeController {
   virtual void AddExercise() = 0;
   // Stores the health test's outcome as the rest plan.
   virtual void ApplyTestPlan() = 0;
+  // Opens the plan page on the plan in force, without the test: its "确定" then stores the
+  // plan and keeps the risk rates.
+  virtual void AdjustCurrentPlan() = 0;
   // Pages 0 to 8; another index leaves no page shown.
   virtual void ShowPage(int index) = 0;
   // Hides the main window with the main page behind it for the next opening.

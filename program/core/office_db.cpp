@@ -1,6 +1,7 @@
 #include "office_db.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <cmath>
 #include <initializer_list>
@@ -22,7 +23,11 @@ constexpr int kFlushEvery = 20;  // timer ticks: every 10 seconds
 const char16_t* const kSection = u"伏案宝";
 const char16_t* const kDeferOnFullScreen = u"运行全屏程序时推迟休息";
 const char16_t* const kDeferOnCall = u"通话时推迟休息";
+// The stored ident keeps the original caption; the menu says "登录时自动运行".
 const char16_t* const kAutoRun = u"启动 Windows 时自动运行";
+// Set once the program wrote a startup entry: an entry missing afterwards was removed by the
+// user, whose choice the setting then follows.
+const char16_t* const kAutoRunWritten = u"自动运行项已创建";
 const char16_t* const kHealthTest = u"健康测试";
 
 const QString kCreateProfile = QStringLiteral(
@@ -34,6 +39,8 @@ const QString kCreateStatistics = QStringLiteral(
     "not null default 0, KeyStroke int not null default 0, RestNatural int not null default 0, RestSoftware int "
     "not null default 0, RestTime int64 not null default 0, Exercise int not null default 0, pRestInterval int not "
     "null, pRestTime int not null, primary key (StatisticalDate))");
+// A write that changes nothing, yet needs a database that takes writes.
+const QString kWriteProbe = QStringLiteral("update Profile set CSRate = CSRate where 0");
 const QString kSelectProfile = QStringLiteral(
     "select CSRate, DERate, MHRate, RestInterval, RestTime, NaturalRestEnabled, NaturalRestTime from Profile");
 const QString kUpdateProfile = QStringLiteral(
@@ -97,7 +104,8 @@ bool Negative(uint32_t span) { return span > kNegativeSpan; }
 }  // namespace
 
 TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc::ComPtr<IYBCConfig> config,
-                                           office::IOfficeWindows& windows) {
+                                           office::IOfficeWindows& windows,
+                                           std::function<void(const QString& line)> report) {
   static office::THookLibrary hook;
   static const office::TSystemDayClock clock;
   TYBCOfficeDBContext context;
@@ -111,6 +119,7 @@ TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc
   context.Calls = &platform::SystemCallDetector();
   context.StartupFolder = platform::StartupFolder();
   context.ProgramFile = platform::ApplicationFile();
+  context.Report = std::move(report);
   return context;
 }
 
@@ -125,12 +134,14 @@ TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
   FScreenSaverFullScreen = false;
   FDatabase = ObtainDatabase();
   CreateTables();
+  EnsureDatabaseUsable();
   LoadProfile();
   const uint32_t now = FContext.Ticks->Now();
   FRestDueBase = now;
   FWorkStartTick = now;
   FLastFlushTick = now;
   FLastOperationTick = now;
+  FLastInputTick = now;
   FRemindWindow = 0;
   FDeferOnFullScreen = ReadBool(kDeferOnFullScreen, true);
   FDeferOnCall = ReadBool(kDeferOnCall, true);
@@ -140,10 +151,13 @@ TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
   FTimer = std::make_unique<QTimer>();
   FTimer->setInterval(500);
   connect(FTimer.get(), &QTimer::timeout, this, [this] {
-    // Nothing may leave the event loop's call; an error costs this tick only.
+    // Nothing may leave the event loop's call; an error costs this tick only, and is said once.
     try {
       TimerTick();
+    } catch (const std::exception& error) {
+      ReportOnce(QStringLiteral("伏案宝: ") + QString::fromLocal8Bit(error.what()));
     } catch (...) {
+      ReportOnce(QStringLiteral("伏案宝: an unknown error in the schedule's timer"));
     }
   });
   FTimer->start();
@@ -151,11 +165,60 @@ TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
 
 TYBCOfficeDB::~TYBCOfficeDB() {
   FTimer.reset();
+  // Never throw from a destructor: what is not written is said.
   try {
     FlushStatistics(true);
+    ReportUnwritten();
+  } catch (const std::exception& error) {
+    ReportOnce(QStringLiteral("伏案宝: the last statistics could not be written: ") +
+               QString::fromLocal8Bit(error.what()));
   } catch (...) {
-    // Never throw from a destructor; the last increments are lost with the database.
+    ReportOnce(QStringLiteral("伏案宝: the last statistics could not be written"));
   }
+}
+
+void TYBCOfficeDB::ReportOnce(const QString& line) {
+  if (!FReported.insert(line).second || !FContext.Report) return;
+  try {
+    FContext.Report(line);
+  } catch (...) {
+    // Saying it failed as well; nothing else is left to tell.
+  }
+}
+
+void TYBCOfficeDB::ReportUnwritten() {
+  int64_t computerTime = 0;
+  for (const auto& [day, increments] : FPendingFlushes) computerTime += increments.ComputerTime;
+  if (FPendingFlushes.empty() && FPendingWrites.empty()) return;
+  ReportOnce(QStringLiteral("伏案宝: statistics that could not be written are lost (computer time %1 s, rests and "
+                            "exercises %2): %3")
+                 .arg(computerTime / 1000)
+                 .arg(FPendingWrites.size())
+                 .arg(DatabaseErrorText()));
+}
+
+QString TYBCOfficeDB::DatabaseErrorText() const {
+  ybc::BStr text;
+  if (!FDatabase || !YBCSucceeded(FDatabase->GetLastErrorText(text.Out()))) return {};
+  return FromBStr(text);
+}
+
+void TYBCOfficeDB::EnsureDatabaseUsable() {
+  const auto tableExists = [this](const char16_t* name) {
+    YBCBool exists = YBC_FALSE;
+    ybc::Check(FDatabase->TableExists(ybc::BStr(name), &exists));
+    return YBCToBool(exists);
+  };
+  // A missing table is made once more, for the reason it cannot be.
+  const bool usable = (tableExists(u"Profile") || Execute(kCreateProfile).Ok) &&
+                      (tableExists(u"Statistics") || Execute(kCreateStatistics).Ok) && Execute(kWriteProbe).Ok;
+  if (usable) return;
+  const QString failure = DatabaseErrorText();
+  ybc::BStr folder;
+  const QString path = YBCSucceeded(FContext.Manager->GetDataFolder(folder.Out()))
+                           ? FromBStr(folder) + QStringLiteral("AppData.db")
+                           : QStringLiteral("AppData.db");
+  throw TYBCOfficeDBError(QStringLiteral("系统异常，无法访问数据库！(%1: %2)").arg(path, failure));
 }
 
 ybc::ComPtr<IYBCDatabase> TYBCOfficeDB::ObtainDatabase() const {
@@ -200,9 +263,14 @@ uint32_t TYBCOfficeDB::WorkSeconds() const { return Span(FWorkStartTick, FContex
 bool TYBCOfficeDB::CanPostpone() const { return Span(FRestDueBase, FContext.Ticks->Now()) < kNegativeSpan; }
 
 bool TYBCOfficeDB::Postpone(uint16_t seconds) {
-  const bool can = CanPostpone();
-  if (can) FRestDueBase += uint32_t(seconds) * 1000;
-  return can;
+  if (!CanPostpone()) return false;
+  const uint32_t by = uint32_t(seconds) * 1000;
+  FRestDueBase += by;
+  // A rest held back past its time (a full-screen program, a call) would fall due at once.
+  const uint32_t earliest = FContext.Ticks->Now() + by - uint32_t(FRestInterval) * 60 * 1000;
+  if (Negative(Span(earliest, FRestDueBase))) FRestDueBase = earliest;
+  if (RemindWindowExists()) FContext.Windows->CloseRemindPopup(FRemindWindow);
+  return true;
 }
 
 void TYBCOfficeDB::FlushStatistics(bool final) {
@@ -214,6 +282,7 @@ void TYBCOfficeDB::FlushStatistics(bool final) {
   }
   const uint32_t now = FContext.Ticks->Now();
   const uint32_t computer = Span(FLastFlushTick, now);
+  FLastInputTick = hook.LastInputTick;
 
   RetryPendingWrites();
   // Added to what today still carries; what earlier days carry goes to their own rows.
@@ -301,6 +370,28 @@ void TYBCOfficeDB::SetFullScreen(bool active) {
   // Only the foreground program reports full screen here; no desktop shell needs excluding.
   FFullScreen = active;
   FScreenSaverFullScreen = active && FContext.ScreenSaverRunning();
+}
+
+void TYBCOfficeDB::PrepareForSleep(bool sleeping) {
+  if (sleeping) {
+    FlushStatistics(false);
+    return;
+  }
+  const uint32_t now = FContext.Ticks->Now();
+  // The program did not run while the machine slept.
+  FLastFlushTick = now;
+  FLastOperationTick = now;
+  // The user was away all the while: a natural rest from the last input, as after any time
+  // away. The flush ends it at once when the user is back (the key that woke the machine).
+  if (FNaturalRestEnabled && !FSoftwareResting && !FNaturalResting && !(FDeferOnFullScreen && FFullScreen)) {
+    const uint32_t start = Negative(Span(FWorkStartTick, FLastInputTick)) ? FWorkStartTick : FLastInputTick;
+    if (Span(start, now) >= uint32_t(FNaturalRestTime) * 60 * 1000) {
+      FNaturalResting = true;
+      FRestStartTick = start;
+    }
+  }
+  FlushStatistics(false);
+  FContext.Windows->RestScheduleChanged(false);
 }
 
 bool TYBCOfficeDB::RemindWindowExists() const {
@@ -410,6 +501,11 @@ void TYBCOfficeDB::LoadProfile() {
   ybc::Check(row->GetBoolean(ybc::BStr(u"NaturalRestEnabled"), &natural));
   FNaturalRestEnabled = YBCToBool(natural);
   FNaturalRestTime = integer(u"NaturalRestTime");
+  // A rest interval of 0 would remind twice a second; the stored plan is mended too.
+  const office::TYBCRestPlan clamped = office::ClampedPlan(Plan());
+  if (clamped == Plan()) return;
+  SetPlan(clamped);
+  SaveProfile(false);
 }
 
 void TYBCOfficeDB::SaveProfile(bool testDone) {
@@ -462,9 +558,18 @@ void TYBCOfficeDB::SetDeferOnCall(bool value) {
 }
 
 bool TYBCOfficeDB::GetAutoRun() {
-  const bool enabled = ReadBool(kAutoRun, true);
+  bool enabled = ReadBool(kAutoRun, true);
+  if (enabled && !FContext.StartupFolder.isEmpty() && !AutoRunEntryActive() && ReadBool(kAutoRunWritten, false)) {
+    // Removed (or switched off) with the desktop's own startup settings: the setting follows.
+    WriteBool(kAutoRun, false);
+    enabled = false;
+  }
   UpdateAutoRunShortcut(enabled);
   return enabled;
+}
+
+bool TYBCOfficeDB::AutoRunEntryActive() const {
+  return platform::AutoRunEntryActive(FContext.StartupFolder + platform::kAutoRunEntryName);
 }
 
 void TYBCOfficeDB::SetAutoRun(bool value) {
@@ -476,11 +581,13 @@ void TYBCOfficeDB::UpdateAutoRunShortcut(bool enabled) {
   // Without a known startup folder there is nowhere to start from; nothing is written.
   if (FContext.StartupFolder.isEmpty()) return;
   const QString link = FContext.StartupFolder + platform::kAutoRunEntryName;
-  const bool exists = QFile::exists(link);
-  if (enabled && !exists) {
+  if (enabled && !AutoRunEntryActive()) {
+    // An entry the desktop switched off (Hidden=true) is written anew.
     const platform::TAutoRunTarget target = platform::AutoRunTarget(FContext.ProgramFile);
-    platform::CreateShortcut(link, target.File, {}, QStringLiteral("澄石工作室 伏案宝"), target.Icon);
-  } else if (!enabled && exists) {
+    if (platform::CreateShortcut(link, target.File, {}, QStringLiteral("澄石工作室 伏案宝"), target.Icon)) {
+      WriteBool(kAutoRunWritten, true);
+    }
+  } else if (!enabled && QFileInfo::exists(link)) {
     QFile::remove(link);
   }
 }

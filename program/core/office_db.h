@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -41,19 +42,25 @@ struct TYBCOfficeDBContext {
   platform::ICallDetector* Calls = nullptr;
   QString StartupFolder;  // with a trailing "/", empty when unknown
   QString ProgramFile;
+  // Says a line on standard error and in the log; may be empty.
+  std::function<void(const QString& line)> Report;
 };
 
 // The context of the running program: its tick counter, hook library, wall clock, screen
-// saver, call detector and folders, with the given services and windows.
+// saver, call detector and folders, with the given services, windows and report.
 TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc::ComPtr<IYBCConfig> config,
-                                           office::IOfficeWindows& windows);
+                                           office::IOfficeWindows& windows,
+                                           std::function<void(const QString& line)> report);
 
 class TYBCOfficeDB final : public QObject {
  public:
-  // Opens the database (or resets it; TYBCOfficeDBError "系统异常，无法访问数据库！" when
-  // neither works), creates the tables, loads the plan and starts the 500 ms timer.
+  // Opens the database (or resets it), creates the tables, loads the plan and starts the 500 ms
+  // timer. TYBCOfficeDBError "系统异常，无法访问数据库！" with the reason when there is no
+  // database whose tables can be made, read and written: the program must not run as on a
+  // first start over a returning user's data it cannot reach.
   explicit TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent = nullptr);
-  // Stops the timer, then writes the last statistics and ends a rest in progress.
+  // Stops the timer, then writes the last statistics and ends a rest in progress; what could
+  // not be written is reported.
   ~TYBCOfficeDB() override;
   TYBCOfficeDB(const TYBCOfficeDB&) = delete;
   TYBCOfficeDB& operator=(const TYBCOfficeDB&) = delete;
@@ -67,11 +74,18 @@ class TYBCOfficeDB final : public QObject {
   int64_t SecondsUntilRest() const;
   uint32_t WorkSeconds() const;
   bool CanPostpone() const;
+  // Moves the next rest on by the seconds, and never to sooner than the seconds from now (a
+  // rest held back meanwhile is overdue); closes the reminder popup. False when the schedule
+  // lies ahead already (postponed before).
   bool Postpone(uint16_t seconds);
   bool CanTest() const { return true; }
   // The local date-time of the model's day clock.
   double Now() const;
   void SetFullScreen(bool active);
+  // The machine is about to sleep (true: the statistics are written now) or has woken (false:
+  // the time asleep was no computer time, and the schedule's display is renewed). Asleep,
+  // the user is idle like any other time away, so a long sleep ends as a natural rest.
+  void PrepareForSleep(bool sleeping);
 
   // Profile and statistics.
   void CreateTables();
@@ -129,6 +143,14 @@ class TYBCOfficeDB final : public QObject {
   };
 
   ybc::ComPtr<IYBCDatabase> ObtainDatabase() const;
+  // Throws TYBCOfficeDBError unless the tables exist and the database takes writes.
+  void EnsureDatabaseUsable();
+  QString DatabaseErrorText() const;
+  // Reports a line once per distinct text.
+  void ReportOnce(const QString& line);
+  // Reports statistics, rests and exercises that could not be written.
+  void ReportUnwritten();
+  bool AutoRunEntryActive() const;
   TExecuted Execute(const QString& sql);
   bool UpdateOrInsert(const QString& update, const QString& insert);
   bool WriteFlush(int64_t day, const TFlushIncrements& increments);
@@ -166,9 +188,12 @@ class TYBCOfficeDB final : public QObject {
   int32_t FNaturalRestTime = 3;
   bool FDeferOnCall = true;
   bool FRestWaitsForCall = false;
+  // The hook's last input as the last flush saw it.
+  uint32_t FLastInputTick = 0;
 
   // Statistics whose update and insert both failed, by the day they belong to, written again
   // at the next flush.
   std::map<int64_t, TFlushIncrements> FPendingFlushes;
   std::vector<TPendingWrite> FPendingWrites;
+  std::set<QString> FReported;
 };

@@ -21,6 +21,8 @@ class IOfficeWindows {
   virtual void ShowRemindPopupSliding(YBCHandle popup) = 0;
   // Whether the window still exists (the popup is gone once it closed).
   virtual bool WindowExists(YBCHandle window) const = 0;
+  // Closes the popup, if it is still there.
+  virtual void CloseRemindPopup(YBCHandle popup) = 0;
   // Shows the rest screen modally for the given seconds; its modal result.
   virtual int32_t ShowRestScreen(uint16_t seconds) = 0;
   // Whether the application shows a modal window now.

@@ -14,10 +14,10 @@ QString WorkTimeSentence(uint32_t seconds) {
 int CountdownNumber(int position) { return position <= 0 ? 0 : (position + 9) / 10; }
 
 QString MinuteSecondText(int64_t seconds) {
-  const int64_t withinHour = seconds <= 0 ? 0 : seconds % 3600;
-  return QStringLiteral("%1:%2")
-      .arg(withinHour / 60, 2, 10, QLatin1Char('0'))
-      .arg(withinHour % 60, 2, 10, QLatin1Char('0'));
+  const int64_t count = seconds <= 0 ? 0 : seconds;
+  const QString minutes =
+      QStringLiteral("%1:%2").arg(count % 3600 / 60, 2, 10, QLatin1Char('0')).arg(count % 60, 2, 10, QLatin1Char('0'));
+  return count < 3600 ? minutes : QString::number(count / 3600) + u':' + minutes;
 }
 
 }  // namespace office

@@ -12,8 +12,8 @@ QString WorkTimeSentence(uint32_t seconds);
 // The number on the countdown bar: Position / 10 rounded up (15 at the start, 0 at the end).
 int CountdownNumber(int position);
 
-// "mm:ss" for a count of seconds, read as the minutes and seconds of a time of day: an hour or
-// more shows only its part within the last hour, and a count below 0 shows "00:00".
+// "mm:ss" for a count of seconds, "h:mm:ss" from an hour on (an exercise can outlast the rest
+// by that much); a count below 0 shows "00:00".
 QString MinuteSecondText(int64_t seconds);
 
 }  // namespace office

@@ -18,4 +18,27 @@ struct TYBCRestPlan {
   bool operator==(const TYBCRestPlan&) const = default;
 };
 
+// The values a plan may hold, both ends included: the plan page's ranges, except that the work
+// interval may be as short as a minute (demonstrations and tests use such plans).
+struct TPlanRange {
+  int32_t Minimum;
+  int32_t Maximum;
+  int32_t Clamp(int32_t value) const { return value < Minimum ? Minimum : value > Maximum ? Maximum : value; }
+};
+inline constexpr TPlanRange kRateRange{0, 100};
+inline constexpr TPlanRange kRestIntervalRange{1, 120};
+inline constexpr TPlanRange kRestTimeRange{1, 20};
+inline constexpr TPlanRange kNaturalRestTimeRange{2, 30};
+
+// The plan with every value brought into its range.
+inline TYBCRestPlan ClampedPlan(TYBCRestPlan plan) {
+  plan.CSRate = kRateRange.Clamp(plan.CSRate);
+  plan.DERate = kRateRange.Clamp(plan.DERate);
+  plan.MHRate = kRateRange.Clamp(plan.MHRate);
+  plan.RestInterval = kRestIntervalRange.Clamp(plan.RestInterval);
+  plan.RestTime = kRestTimeRange.Clamp(plan.RestTime);
+  plan.NaturalRestTime = kNaturalRestTimeRange.Clamp(plan.NaturalRestTime);
+  return plan;
+}
+
 }  // namespace office

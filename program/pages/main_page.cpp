@@ -7,6 +7,7 @@
 #include "designed_label.h"
 #include "office_controller.h"
 #include "skin/skin_button.h"
+#include "skin/skin_label.h"
 #include "skin/skin_update.h"
 
 TYBCOfficeMirrorMainForm::TYBCOfficeMirrorMainForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
@@ -22,6 +23,9 @@ TYBCOfficeMirrorMainForm::TYBCOfficeMirrorMainForm(TYBCSkinLayeredMirror* mirror
   FRestNow->OnClick = [this](TYBCSkinImage*) { RestNowClick(); };
   auto* inverted = new TYBCSkinImage(manager, QStringLiteral("RestNowInverted"));
   FRestNow->SetLinkedImage(inverted);
+  FAdjustPlan = new TYBCSkinHyperlinkLabel(manager, QStringLiteral("AdjustPlan"), QColor(199, 118, 29),
+                                           QColor(182, 161, 97), QString(), QStringLiteral("调整方案"));
+  FAdjustPlan->OnClick = [](TYBCSkinLabel*) { office::OfficeController().AdjustCurrentPlan(); };
   FTimeLabel->raise();
   manager->ApplyGeometry(FTimeLabel, QStringLiteral("Time"), true);
   RefreshNextRestTime();

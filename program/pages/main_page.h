@@ -1,10 +1,12 @@
-// The main page: the clock time of the next rest and the rest-now button.
+// The main page: the clock time of the next rest, the rest-now button and the way to the plan
+// page without the health test.
 #pragma once
 
 #include "skin/layered_mirror_skin.h"
 
 class QLabel;
 class TYBCSkinButton;
+class TYBCSkinHyperlinkLabel;
 
 class TYBCOfficeMirrorMainForm final : public TYBCLayeredMirrorSkinForm {
  public:
@@ -13,10 +15,12 @@ class TYBCOfficeMirrorMainForm final : public TYBCLayeredMirrorSkinForm {
   // Shows the moment the next rest is due, in the locale's short time format.
   void RefreshNextRestTime();
   QLabel* TimeLabel() const { return FTimeLabel; }
+  TYBCSkinHyperlinkLabel* AdjustPlanLink() const { return FAdjustPlan; }
 
  private:
   void RestNowClick();
 
   QLabel* FTimeLabel = nullptr;
   TYBCSkinButton* FRestNow = nullptr;
+  TYBCSkinHyperlinkLabel* FAdjustPlan = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "rest_look.h"
 #include "skin/picture_control.h"
@@ -27,6 +28,9 @@ QLabel* WhiteLabel(QWidget* window, const char* name, const QString& text, int p
   label->adjustSize();
   return label;
 }
+
+// The instruction keeps this far from a screen's edges when the designed place does not fit.
+constexpr int kInfoMargin = 16;
 
 const QString kInstructions[] = {
     QStringLiteral("1/3) 调低显示器亮度，直到 1 和 2 看起来颜色相同。"),
@@ -63,7 +67,15 @@ TYBCOfficeMonitorCalibrateForm::TYBCOfficeMonitorCalibrateForm(QScreen* screen, 
   QFont infoFont = FInfoLabel->font();
   manager->AdjustFont(infoFont);
   FInfoLabel->setFont(infoFont);
-  FInfoLabel->move(w / 2 - 360, FBoxImage->y() + FBoxImage->height() + 30);
+  // The designed place centres a line of 720 pixels; a narrower screen gets the line from its
+  // margin, wrapped within the screen, rather than one that starts off the screen.
+  int infoLeft = w / 2 - 360;
+  if (infoLeft < kInfoMargin) {
+    infoLeft = kInfoMargin;
+    FInfoLabel->setWordWrap(true);
+    FInfoLabel->setFixedWidth(std::max(1, w - 2 * kInfoMargin));
+  }
+  FInfoLabel->move(infoLeft, FBoxImage->y() + FBoxImage->height() + 30);
   FStep = 1;
   ShowStep();
 
@@ -73,7 +85,10 @@ TYBCOfficeMonitorCalibrateForm::TYBCOfficeMonitorCalibrateForm(QScreen* screen, 
     FNext = new TYBCSkinButton(manager, QStringLiteral("Next"));
     FNext->setCursor(Qt::PointingHandCursor);
     FNext->OnClick = [this](TYBCSkinImage*) { NextClick(); };
-    FNext->move(w / 2 - FNext->width() / 2, FInfoLabel->y() + FInfoLabel->height() + 50);
+    // 50 pixels below the instruction as designed, less where the screen ends sooner.
+    const int below = FInfoLabel->y() + TallestInstruction();
+    const int gap = std::clamp(h - kInfoMargin - FNext->height() - below, 8, 50);
+    FNext->move(w / 2 - FNext->width() / 2, below + gap);
     FDone = new TYBCSkinButton(manager, QStringLiteral("Done"));
     FDone->setCursor(Qt::PointingHandCursor);
     FDone->OnClick = [this](TYBCSkinImage*) { close(); };
@@ -90,9 +105,30 @@ void TYBCOfficeMonitorCalibrateForm::NextClick() {
   ShowStep();
 }
 
+void TYBCOfficeMonitorCalibrateForm::FitInstruction() {
+  if (FInfoLabel->wordWrap()) {
+    FInfoLabel->resize(FInfoLabel->width(), FInfoLabel->heightForWidth(FInfoLabel->width()));
+  } else {
+    FInfoLabel->adjustSize();
+  }
+}
+
+int TYBCOfficeMonitorCalibrateForm::TallestInstruction() {
+  const QString shown = FInfoLabel->text();
+  int tallest = 0;
+  for (const QString& text : kInstructions) {
+    FInfoLabel->setText(text);
+    FitInstruction();
+    tallest = std::max(tallest, FInfoLabel->height());
+  }
+  FInfoLabel->setText(shown);
+  FitInstruction();
+  return tallest;
+}
+
 void TYBCOfficeMonitorCalibrateForm::ShowStep() {
   FInfoLabel->setText(kInstructions[FStep - 1]);
-  FInfoLabel->adjustSize();
+  FitInstruction();
   if (FStep == 2) {
     QImage white(FBoxImage->size(), QImage::Format_RGB32);
     white.fill(Qt::white);

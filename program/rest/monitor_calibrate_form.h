@@ -39,6 +39,11 @@ class TYBCOfficeMonitorCalibrateForm final : public TYBCModalSkinForm {
   void changeEvent(QEvent* event) override;
 
  private:
+  // Sizes the instruction to its text, wrapped within its width on a narrow screen.
+  void FitInstruction();
+  // The height of the tallest of the three instructions, so the buttons below stay clear.
+  int TallestInstruction();
+
   QScreen* FScreen;
   int FStep = 1;
   TYBCPictureControl* FScreenImage = nullptr;

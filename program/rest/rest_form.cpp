@@ -232,7 +232,15 @@ int TYBCOfficeRestForm::ShowRest(uint16_t seconds) {
   FRemaining = seconds;
   RefreshDisplay();
   setWindowState(windowState() | Qt::WindowFullScreen);
-  return ShowModal();
+  const int result = ShowModal();
+  // The program ended during the rest, which ends every loop at once: the screen never
+  // closed, and an exercise running then still counts.
+  if (!FClosed) {
+    FClosed = true;
+    ReleaseAll();
+    AddExerciseSafely();
+  }
+  return result;
 }
 
 void TYBCOfficeRestForm::RefreshDisplay() {
@@ -379,13 +387,17 @@ void TYBCOfficeRestForm::closeEvent(QCloseEvent* event) {
   if (!FClosed) {
     FClosed = true;
     ReleaseAll();
-    // The screen closes whatever the statistics do; a write that fails is the model's concern.
-    try {
-      if (CheckExercise(120, 120, 120)) office::OfficeController().AddExercise();
-    } catch (...) {
-    }
+    AddExerciseSafely();
   }
   TYBCModalSkinForm::closeEvent(event);
+}
+
+void TYBCOfficeRestForm::AddExerciseSafely() {
+  // The screen closes whatever the statistics do; a write that fails is the model's concern.
+  try {
+    if (CheckExercise(120, 120, 120)) office::OfficeController().AddExercise();
+  } catch (...) {
+  }
 }
 
 void TYBCOfficeRestForm::ReleaseAll() {

@@ -102,6 +102,7 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   // Puts the rest screen over the whole of a screen; again when the screen has changed.
   void CoverScreen(QScreen* screen);
   QImage DimmedPictureOf(QScreen* screen);
+  // Counts an exercise that ran long enough as the screen goes.
   void AddExerciseSafely();
   void ShowAnimation(const QString& file);
   void CloseAudio();

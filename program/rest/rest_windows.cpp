@@ -45,21 +45,33 @@ void ShowRemindPopupSliding(YBCHandle popup) {
 
 bool RemindPopupExists(YBCHandle popup) { return TYBCOfficeRestRemindForm::Find(popup) != nullptr; }
 
+void CloseRemindPopup(YBCHandle popup) {
+  if (TYBCOfficeRestRemindForm* form = TYBCOfficeRestRemindForm::Find(popup)) form->close();
+}
+
 int32_t ShowRestScreen(uint16_t seconds, const TRestWindowsContext& context) {
   TYBCOfficeRestForm form(context);
   return form.ShowRest(seconds);
 }
 
 bool ConfirmRestNow(const TRestWindowsContext& context) {
+  if (!RestNowAsks(context)) return true;
+  TYBCOfficeRemindForm dialog;
+  const bool result = dialog.Execute() == TYBCModalSkinForm::kResultOk;
+  SetRestNowAsks(context, !dialog.NeverRemind()->Checked());
+  return result;
+}
+
+bool RestNowAsks(const TRestWindowsContext& context) {
   if (!context.Config) throw std::logic_error("the rest-now confirmation needs the configuration");
   YBCBool never = YBC_FALSE;
   ybc::Check(context.Config->ReadBool(ybc::BStr(kSection), ybc::BStr(kNeverRemind), YBC_FALSE, &never));
-  if (YBCToBool(never)) return true;
-  TYBCOfficeRemindForm dialog;
-  const bool result = dialog.Execute() == TYBCModalSkinForm::kResultOk;
-  ybc::Check(context.Config->WriteBool(ybc::BStr(kSection), ybc::BStr(kNeverRemind),
-                                       YBCFromBool(dialog.NeverRemind()->Checked())));
-  return result;
+  return !YBCToBool(never);
+}
+
+void SetRestNowAsks(const TRestWindowsContext& context, bool asks) {
+  if (!context.Config) throw std::logic_error("the rest-now confirmation needs the configuration");
+  ybc::Check(context.Config->WriteBool(ybc::BStr(kSection), ybc::BStr(kNeverRemind), YBCFromBool(!asks)));
 }
 
 uintptr_t ShowMonitorCalibration(const TRestWindowsContext& context) {

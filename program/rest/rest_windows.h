@@ -48,11 +48,17 @@ YBCHandle CreateRemindPopup();
 void ShowRemindPopupSliding(YBCHandle popup);
 // Whether the popup is still there.
 bool RemindPopupExists(YBCHandle popup);
+// Closes the popup if it is still there (a postponement from elsewhere).
+void CloseRemindPopup(YBCHandle popup);
 // Shows the rest screen modally for the given seconds; its modal result (kRestStoppedByUser
 // when the user ended the rest early).
 int32_t ShowRestScreen(uint16_t seconds, const TRestWindowsContext& context);
 // Asks whether to rest now (unless the user said never to ask again); true to rest.
 bool ConfirmRestNow(const TRestWindowsContext& context);
+// Whether "rest now" asks first: false once the user chose "以后不再询问".
+bool RestNowAsks(const TRestWindowsContext& context);
+// Asks again from now on (true), or no longer (false).
+void SetRestNowAsks(const TRestWindowsContext& context, bool asks);
 // Runs the monitor calibration guide modally; the monitor it was shown on.
 uintptr_t ShowMonitorCalibration(const TRestWindowsContext& context);
 

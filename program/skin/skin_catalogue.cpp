@@ -64,6 +64,7 @@ constexpr TYBCSkinCatalogueEntry kCatalogue[] = {
   {"TYBCOfficeMirrorMainForm", "RestNow", Button, nullptr, 0},
   {"TYBCOfficeMirrorMainForm", "RestNowInverted", LinkedImage, nullptr, 0},
   {"TYBCOfficeMirrorMainForm", "Time", Label, "14:35", 0x537600, 48, true},
+  {"TYBCOfficeMirrorMainForm", "AdjustPlan", HyperlinkLabel, "调整方案", 0xB6A161},
 
   {"TYBCOfficeMirrorAdjustPlanForm", "Background", Backdrop, nullptr, 0},
   {"TYBCOfficeMirrorAdjustPlanForm", "Execute", Button, nullptr, 0},

@@ -59,6 +59,8 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
         FContext.WatchFullScreen([this](bool fullScreen) { TaskBarNotification(2, fullScreen ? 1 : 0); });
   }
   if (FContext.WatchClockSet) FClockWatch = FContext.WatchClockSet([this] { RestScheduleChanged(false); });
+  if (FContext.WatchSleep)
+    FSleepWatch = FContext.WatchSleep([this](bool sleeping) { FModel->PrepareForSleep(sleeping); });
 
   auto manager = std::make_unique<TYBCOfficeMainFormSkinManager>(this, kClassName);
   FManager = manager.get();
@@ -80,6 +82,7 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
 TYBCOfficeMainForm::~TYBCOfficeMainForm() {
   FFullScreenWatch.reset();
   FClockWatch.reset();
+  FSleepWatch.reset();
   // The model's last flush; a rest it ends then reaches RestScheduleChanged, which sees no model.
   delete FModel.release();
   if (FBrightnessAvailable) SetBrightness(FSavedBrightness);
@@ -121,12 +124,20 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   FCallSetting = AddMenuItem(menu, exit, QStringLiteral("mnuTrayCallSetting"), QStringLiteral("通话时推迟休息"));
   FCallSetting->setCheckable(true);
   FCallSetting->setChecked(true);
-  FAutoRun = AddMenuItem(menu, exit, QStringLiteral("mnuTrayAutoRun"), QStringLiteral("启动 Windows 时自动运行"));
+  FAutoRun = AddMenuItem(menu, exit, QStringLiteral("mnuTrayAutoRun"), QStringLiteral("登录时自动运行"));
   FAutoRun->setCheckable(true);
   FAutoRun->setChecked(true);
+  // The way back from "以后不再询问".
+  FConfirmRestNow = AddMenuItem(menu, exit, QStringLiteral("mnuTrayConfirmRestNow"), QStringLiteral("马上休息前询问"));
+  FConfirmRestNow->setCheckable(true);
+  FConfirmRestNow->setChecked(true);
   AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep5"));
   FOnlineHelp = AddMenuItem(menu, exit, QStringLiteral("mnuTrayOnlineHelp"), QStringLiteral("在线帮助"));
   FFeedback = AddMenuItem(menu, exit, QStringLiteral("mnuTrayFeedback"), QStringLiteral("意见与问题反馈"));
+  // Without the maker's site in the build there is nowhere to go; the menu collapses the
+  // separators left side by side.
+  FOnlineHelp->setVisible(!FContext.HomePage.isEmpty());
+  FFeedback->setVisible(!FContext.HomePage.isEmpty());
   AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep6"));
 
   connect(FRestNow, &QAction::triggered, this, [this] { mnuTrayRestNowClick(); });
@@ -140,6 +151,7 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   connect(FSetting, &QAction::triggered, this, [this] { mnuTraySettingClick(); });
   connect(FCallSetting, &QAction::triggered, this, [this] { mnuTrayCallSettingClick(); });
   connect(FAutoRun, &QAction::triggered, this, [this] { mnuTrayAutoRunClick(); });
+  connect(FConfirmRestNow, &QAction::triggered, this, [this] { mnuTrayConfirmRestNowClick(); });
   connect(FOnlineHelp, &QAction::triggered, this, [this] { mnuTrayOnlineHelpClick(); });
   connect(FFeedback, &QAction::triggered, this, [this] { mnuTrayFeedbackClick(); });
 }
@@ -164,6 +176,7 @@ void TYBCOfficeMainForm::BuildElements() {
   FLink = new TYBCSkinHyperlinkLabel(FManager, QStringLiteral("Link"), QColor(199, 118, 29), QColor(182, 161, 97),
                                      QString(), QStringLiteral("澄石工作室"));
   FLink->OnClick = [this](TYBCSkinLabel*) { OpenHomePage(); };
+  FLink->setVisible(!FContext.HomePage.isEmpty());
   FManager->SetLink(FLink);
   FShowAtStart = !FModel->TestDone();
   ShowPage(FShowAtStart ? office::kInitPage : office::kMainPage);
@@ -172,6 +185,7 @@ void TYBCOfficeMainForm::BuildElements() {
 }
 
 void TYBCOfficeMainForm::ShowPage(int index) {
+  FAdjustingCurrentPlan = false;
   QPointer<TYBCOfficeLayeredMirror> old = FPage;
   {
     TYBCSkinUpdate update(FManager);
@@ -245,8 +259,29 @@ double TYBCOfficeMainForm::Now() const { return FModel->Now(); }
 void TYBCOfficeMainForm::AddExercise() { FModel->AddExercise(); }
 
 void TYBCOfficeMainForm::ApplyTestPlan() {
-  FModel->SetPlan(office::PlanFromTestOutcome(office::TestOutcome()));
+  office::TYBCRestPlan plan = office::PlanFromTestOutcome(office::TestOutcome());
+  if (FAdjustingCurrentPlan) {
+    // No test was taken: its scores are not the user's risk rates.
+    const office::TYBCRestPlan current = FModel->Plan();
+    plan.CSRate = current.CSRate;
+    plan.DERate = current.DERate;
+    plan.MHRate = current.MHRate;
+  }
+  FModel->SetPlan(plan);
   FModel->SaveProfile(true);
+  // The next rest moved with the new interval.
+  RestScheduleChanged(false);
+}
+
+void TYBCOfficeMainForm::AdjustCurrentPlan() {
+  const office::TYBCRestPlan plan = FModel->Plan();
+  office::TTestOutcome& outcome = office::TestOutcome();
+  outcome.PlanInterval = plan.RestInterval;
+  outcome.PlanRestTime = plan.RestTime;
+  outcome.PlanNaturalEnabled = plan.NaturalRestEnabled;
+  outcome.PlanNaturalTime = plan.NaturalRestTime;
+  ShowPage(office::kAdjustPlanPage);
+  FAdjustingCurrentPlan = true;
 }
 
 bool TYBCOfficeMainForm::ConfirmRestNow() { return office::ConfirmRestNow(FContext.RestWindows); }
@@ -301,6 +336,7 @@ void TYBCOfficeMainForm::TrayMenuPopup() {
   FSetting->setChecked(FModel->DeferOnFullScreen());
   FCallSetting->setChecked(FModel->DeferOnCall());
   FAutoRun->setChecked(FModel->GetAutoRun());
+  FConfirmRestNow->setChecked(office::RestNowAsks(FContext.RestWindows));
   for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) mode->setEnabled(FBrightnessAvailable);
 }
 
@@ -364,6 +400,10 @@ void TYBCOfficeMainForm::mnuTrayCallSettingClick() { FModel->SetDeferOnCall(!FMo
 
 void TYBCOfficeMainForm::mnuTrayAutoRunClick() { FModel->SetAutoRun(!FModel->GetAutoRun()); }
 
+void TYBCOfficeMainForm::mnuTrayConfirmRestNowClick() {
+  office::SetRestNowAsks(FContext.RestWindows, !office::RestNowAsks(FContext.RestWindows));
+}
+
 void TYBCOfficeMainForm::mnuTrayOnlineHelpClick() { OpenSitePage(QStringLiteral("/help")); }
 
 void TYBCOfficeMainForm::mnuTrayFeedbackClick() { OpenSitePage(QStringLiteral("/feedback")); }
@@ -379,11 +419,11 @@ void TYBCOfficeMainForm::mnuTrayRestoreClick() {
 }
 
 void TYBCOfficeMainForm::OpenHomePage() {
-  if (Services().OpenUrl) Services().OpenUrl(FContext.HomePage);
+  if (Services().OpenUrl && !FContext.HomePage.isEmpty()) Services().OpenUrl(FContext.HomePage);
 }
 
 void TYBCOfficeMainForm::OpenSitePage(const QString& path) {
-  if (Services().OpenUrl) Services().OpenUrl(FContext.HomePage + path);
+  if (Services().OpenUrl && !FContext.HomePage.isEmpty()) Services().OpenUrl(FContext.HomePage + path);
 }
 
 uintptr_t TYBCOfficeMainForm::MonitorOfWindow() const {
@@ -418,6 +458,11 @@ void TYBCOfficeMainForm::InitBrightness() {
 
 void TYBCOfficeMainForm::ShowExerciseBalloonWhenMissing() {
   if (office::FindExerciseMedia(FContext.ProgramFolder).Any()) return;
+  if (FContext.HomePage.isEmpty()) {
+    // No download page to offer: the balloon does not invite a click.
+    ShowBalloon(kReminderTitle, QStringLiteral("常做保健操有利于防治电脑职业病。\n您还没有安装保健操。"), QString(), 1);
+    return;
+  }
   ShowBalloon(
       kReminderTitle,
       QStringLiteral("常做保健操有利于防治电脑职业病。\n您还没有安装保健操，点击本气泡访问伏案宝保健操下载主页。"),
@@ -429,6 +474,8 @@ YBCHandle TYBCOfficeMainForm::CreateRemindPopup() { return office::CreateRemindP
 void TYBCOfficeMainForm::ShowRemindPopupSliding(YBCHandle popup) { office::ShowRemindPopupSliding(popup); }
 
 bool TYBCOfficeMainForm::WindowExists(YBCHandle window) const { return office::RemindPopupExists(window); }
+
+void TYBCOfficeMainForm::CloseRemindPopup(YBCHandle popup) { office::CloseRemindPopup(popup); }
 
 int32_t TYBCOfficeMainForm::ShowRestScreen(uint16_t seconds) {
   return office::ShowRestScreen(seconds, FContext.RestWindows);

@@ -27,7 +27,8 @@ struct TYBCOfficeMainFormContext {
   TYBCMainFormServices Services;
   // Makes the activity and rest model on the windows the controller provides.
   std::function<std::unique_ptr<TYBCOfficeDB>(office::IOfficeWindows& windows)> MakeModel;
-  // The maker's site; the help, feedback and exercise pages lie below it.
+  // The maker's site; the help, feedback and exercise pages lie below it. Empty when the build
+  // names none: the links to it are hidden.
   QString HomePage;
   // The folder of the program file, with a trailing "/"; the exercise media lie below it.
   QString ProgramFolder;
@@ -37,6 +38,9 @@ struct TYBCOfficeMainFormContext {
   std::function<std::unique_ptr<platform::Watch>(std::function<void(bool)>)> WatchFullScreen;
   // The system clock watch.
   std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchClockSet;
+  // The machine's sleep: the callback gets true before it sleeps and false once it woke; none
+  // where the session cannot tell.
+  std::function<std::unique_ptr<platform::Watch>(std::function<void(bool)>)> WatchSleep;
   // Whether the session's input source counts keys and clicks; asked once.
   std::function<bool()> InputCountsAvailable;
   // What the popup, the rest screen, the confirmation and the calibration guide work with.
@@ -65,6 +69,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   double Now() const override;
   void AddExercise() override;
   void ApplyTestPlan() override;
+  void AdjustCurrentPlan() override;
   void ShowPage(int index) override;
   void ReturnToMainPage() override;
   bool ConfirmRestNow() override;
@@ -99,6 +104,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   QAction* mnuTraySetting() const { return FSetting; }
   QAction* mnuTrayCallSetting() const { return FCallSetting; }
   QAction* mnuTrayAutoRun() const { return FAutoRun; }
+  QAction* mnuTrayConfirmRestNow() const { return FConfirmRestNow; }
   QAction* mnuTrayOnlineHelp() const { return FOnlineHelp; }
   QAction* mnuTrayFeedback() const { return FFeedback; }
 
@@ -114,6 +120,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   void mnuTraySettingClick();
   void mnuTrayCallSettingClick();
   void mnuTrayAutoRunClick();
+  void mnuTrayConfirmRestNowClick();
   void mnuTrayOnlineHelpClick();
   void mnuTrayFeedbackClick();
   void mnuTrayRestoreClick() override;
@@ -127,6 +134,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   YBCHandle CreateRemindPopup() override;
   void ShowRemindPopupSliding(YBCHandle popup) override;
   bool WindowExists(YBCHandle window) const override;
+  void CloseRemindPopup(YBCHandle popup) override;
   int32_t ShowRestScreen(uint16_t seconds) override;
   bool ModalWindowUp() const override;
 
@@ -153,6 +161,9 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   mutable std::optional<bool> FInputCountsAvailable;
   std::unique_ptr<platform::Watch> FFullScreenWatch;
   std::unique_ptr<platform::Watch> FClockWatch;
+  std::unique_ptr<platform::Watch> FSleepWatch;
+  // The plan page was opened on the plan in force, not from the test.
+  bool FAdjustingCurrentPlan = false;
   std::unique_ptr<office::TOfficeControllerRegistration> FRegistration;
 
   QAction* FRestNow = nullptr;
@@ -167,6 +178,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   QAction* FSetting = nullptr;
   QAction* FCallSetting = nullptr;
   QAction* FAutoRun = nullptr;
+  QAction* FConfirmRestNow = nullptr;
   QAction* FOnlineHelp = nullptr;
   QAction* FFeedback = nullptr;
 };

@@ -3,18 +3,27 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
+#include <cstdio>
 
 #include "input_source.h"
 #include "install.h"
 #include "qt_text.h"
+#include "sleep_watch.h"
 
 QString MakerHomePage(IYBCConfig* config) {
+  const QString built = QStringLiteral(YBC_HOME_PAGE);
   ybc::BStr value;
-  ybc::Check(config->ReadMasterString(ybc::BStr(u"伏案宝"), ybc::BStr(u"主页"),
-                                      office::ToBStr(QStringLiteral(YBC_HOME_PAGE)), value.Out()));
+  ybc::Check(config->ReadMasterString(ybc::BStr(u"伏案宝"), ybc::BStr(u"主页"), office::ToBStr(built), value.Out()));
   QString address = office::FromBStr(value);
+  // Stored empty by a build that named no site: a later build's site counts.
+  if (address.isEmpty()) address = built;
   while (address.endsWith(u'/')) address.chop(1);
   return address;
+}
+
+void ReportLine(IYBCDebugger& debugger, const QString& line) {
+  std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+  debugger.WriteLog(office::ToBStr(line));  // a row that cannot be written is lost
 }
 
 TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
@@ -30,7 +39,9 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   context.Services.WriteLog = [debugger](const QString& text) { debugger->WriteLog(office::ToBStr(text)); };
   context.Services.Windows = platform::UserWindowDirectory();
   context.MakeModel = [&framework](office::IOfficeWindows& windows) {
-    return std::make_unique<TYBCOfficeDB>(ProgramOfficeDBContext(framework.Manager, framework.Config, windows));
+    return std::make_unique<TYBCOfficeDB>(
+        ProgramOfficeDBContext(framework.Manager, framework.Config, windows,
+                               [debugger = framework.Debugger](const QString& line) { ReportLine(*debugger, line); }));
   };
   context.HomePage = MakerHomePage(framework.Config.Get());
   context.ProgramFolder = QCoreApplication::applicationDirPath() + u'/';
@@ -39,6 +50,9 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   };
   context.WatchFullScreen = platform::WatchFullScreen;
   context.WatchClockSet = platform::WatchClockSet;
+  context.WatchSleep = [](std::function<void(bool)> onSleep) {
+    return platform::WatchSleep(QStringLiteral("伏案宝"), std::move(onSleep));
+  };
   context.InputCountsAvailable = platform::InputCountsAvailable;
   context.RestWindows =
       office::ProgramRestWindowsContext(framework.Config, context.Services.ActivateWindow, context.ProgramFolder);

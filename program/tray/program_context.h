@@ -8,5 +8,9 @@
 TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework);
 
 // The maker's site: master setting "主页" of section "伏案宝", stored with the build's
-// default on first read.
+// default on first read; an empty setting gives the build's default. Empty when neither names
+// a site.
 QString MakerHomePage(IYBCConfig* config);
+
+// Says a line of the program on standard error and in the framework's log.
+void ReportLine(IYBCDebugger& debugger, const QString& line);

@@ -68,7 +68,12 @@ class ControlledDouble {
     if (FControl >= 0) close(FControl);
   }
 
-  void Input() const { [[maybe_unused]] const ssize_t written = write(FControl, "input\n", 6); }
+  void Input() const { Send("input"); }
+  // A line to the double.
+  void Send(const std::string& line) const {
+    const std::string text = line + '\n';
+    [[maybe_unused]] const ssize_t written = write(FControl, text.data(), text.size());
+  }
   // The next line the double tells, within ten seconds; empty when none came.
   std::string Line() const { return session_detail::ReadLine(FControl); }
 
@@ -150,6 +155,25 @@ class FakeScreenSaver {
 
  private:
   explicit FakeScreenSaver(ControlledDouble process) : FProcess(std::move(process)) {}
+  ControlledDouble FProcess;
+};
+
+// ybc_fake_logind on the bus at address, taken as the system bus. Line() gives the locks asked
+// for ("Inhibit <what>|<who>|<why>|<mode>") and "Released" once every lock handed out was closed.
+class FakeLogind {
+ public:
+  static std::optional<FakeLogind> Start(const std::string& address) {
+    auto process = ControlledDouble::Start({YBC_FAKE_LOGIND, ""}, 1, {"DBUS_SYSTEM_BUS_ADDRESS=" + address});
+    if (!process) return std::nullopt;
+    return FakeLogind(std::move(*process));
+  }
+  // PrepareForSleep(true), as the machine is about to sleep; (false) once it woke.
+  void Sleep() const { FProcess.Send("sleep"); }
+  void Wake() const { FProcess.Send("wake"); }
+  std::string Line() const { return FProcess.Line(); }
+
+ private:
+  explicit FakeLogind(ControlledDouble process) : FProcess(std::move(process)) {}
   ControlledDouble FProcess;
 };
 

@@ -123,7 +123,23 @@ TEST(FrameworkBinding, UpdateTaskIsReplacedOnInstallAndRemovedAtTheEnd) {
   ASSERT_EQ(standIn.Manager->UpdateCallbacks.size(), 3u);
   EXPECT_FALSE(standIn.Manager->UpdateCallbacks[2]) << "finalisation removes the task";
   qunsetenv("YBC_UPDATE_SERVER");
-  EXPECT_EQ(UpdateDescriptionUrl(), QStringLiteral(YBC_UPDATE_SERVER "/update/update.conf"));
+  const QString built = QStringLiteral(YBC_UPDATE_SERVER);
+  EXPECT_EQ(UpdateDescriptionUrl(), built.isEmpty() ? QString() : built + QStringLiteral("/update/update.conf"));
+}
+
+// A build that names no update server asks none: no placeholder host is ever polled.
+TEST(FrameworkBinding, WithoutAnUpdateServerNoUpdateTaskIsMade) {
+  if (!QStringLiteral(YBC_UPDATE_SERVER).isEmpty()) GTEST_SKIP() << "this build names an update server";
+  qunsetenv("YBC_UPDATE_SERVER");
+  EXPECT_TRUE(UpdateServerAddress().isEmpty());
+  EXPECT_TRUE(UpdateDescriptionUrl().isEmpty());
+  TStandIn standIn;
+  {
+    TYBCFramework framework(standIn.Query());
+    framework.InstallUpdateTask();
+    EXPECT_TRUE(standIn.Manager->UpdateCallbacks.empty());
+  }
+  EXPECT_TRUE(standIn.Manager->UpdateCallbacks.empty()) << "nothing to remove at the end either";
 }
 
 TEST(FrameworkBinding, RegistersTheProgramsValues) {

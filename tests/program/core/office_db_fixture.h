@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,10 @@ class TFakeWindows final : public IOfficeWindows {
   }
   void ShowRemindPopupSliding(YBCHandle popup) override { SlidIn.push_back(popup); }
   bool WindowExists(YBCHandle window) const override { return window != 0 && window == Popup; }
+  void CloseRemindPopup(YBCHandle popup) override {
+    ClosedPopups.push_back(popup);
+    if (popup == Popup) Popup = 0;
+  }
   int32_t ShowRestScreen(uint16_t seconds) override {
     RestScreens.push_back(seconds);
     struct TModal {
@@ -49,6 +54,7 @@ class TFakeWindows final : public IOfficeWindows {
   int PopupsCreated = 0;
   YBCHandle Popup = 0;
   std::vector<YBCHandle> SlidIn;
+  std::vector<YBCHandle> ClosedPopups;
   std::vector<uint16_t> RestScreens;
   std::function<int32_t(uint16_t)> OnRestScreen;
   bool Modal = false;
@@ -136,6 +142,7 @@ class OfficeDBTest : public ::testing::Test {
     context.Calls = &Calls;
     context.StartupFolder = FStartupFolder;
     context.ProgramFile = QStringLiteral("/opt/伏案 宝/YBOffice");
+    context.Report = [this](const QString& line) { Reports.push_back(line); };
     return context;
   }
   TYBCOfficeDB& Make(ybc::ComPtr<IYBCManager> manager = Manager) {
@@ -174,6 +181,7 @@ class OfficeDBTest : public ::testing::Test {
   TFakeWindows Windows;
   TFakeCallDetector Calls;
   bool ScreenSaver = false;
+  QStringList Reports;
   QString FStartupFolder;
   std::unique_ptr<TYBCOfficeDB> Model;
 };

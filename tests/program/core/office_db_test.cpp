@@ -62,11 +62,11 @@ TEST_F(OfficeDBTest, PopupSixtyMinutesAfterStartAndTenAfterPostponing) {
   Run(5000);
   EXPECT_EQ(Windows.PopupsCreated, 1) << "one popup at a time";
 
-  // "十分钟后提醒"
+  // "十分钟后提醒", five seconds after the popup came: ten minutes from now, not from the due time.
   Windows.ClosePopup();
   EXPECT_TRUE(Model->Postpone(600));
-  EXPECT_EQ(SecondsBetween(Clock.Value, Model->NextRestTime()), 595);
-  Run(595000 - 500);
+  EXPECT_EQ(SecondsBetween(Clock.Value, Model->NextRestTime()), 600);
+  Run(600000 - 500);
   EXPECT_EQ(Windows.PopupsCreated, 1);
   Run(500);
   EXPECT_EQ(Windows.PopupsCreated, 2);

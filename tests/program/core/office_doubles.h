@@ -2,6 +2,8 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "activity_hook.h"
 #include "call_detector.h"
@@ -49,10 +51,12 @@ class TFakeCallDetector final : public platform::ICallDetector {
  public:
   bool CallActive() override {
     ++Queries;
+    if (!Failure.empty()) throw std::runtime_error(Failure);
     return InCall;
   }
   bool InCall = false;
   int Queries = 0;
+  std::string Failure;  // asked then, it fails with this text
 };
 
 }  // namespace office::test

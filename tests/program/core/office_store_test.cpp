@@ -59,6 +59,8 @@ TEST_F(OfficeDBTest, StatementsAreRunWithTheirExactTexts) {
       "not null default 0, KeyStroke int not null default 0, RestNatural int not null default 0, RestSoftware int "
       "not null default 0, RestTime int64 not null default 0, Exercise int not null default 0, pRestInterval int "
       "not null, pRestTime int not null, primary key (StatisticalDate))",
+      // The database takes writes: a returning user's data is not only readable.
+      "update Profile set CSRate = CSRate where 0",
       "select CSRate, DERate, MHRate, RestInterval, RestTime, NaturalRestEnabled, NaturalRestTime from Profile",
       "update Statistics set ComputerTime = ComputerTime + 10000, OperationTime = OperationTime + 10000, MouseClick "
       "= MouseClick + 0, MouseMove = MouseMove + 0, MouseWheel = MouseWheel + 0, KeyStroke = KeyStroke + 0 where "
@@ -302,9 +304,52 @@ TEST_F(OfficeDBTest, AutoRunKeepsTheStartupEntryInStep) {
   EXPECT_FALSE(QFile::exists(entry));
   Model->SetAutoRun(true);
   EXPECT_TRUE(QFile::exists(entry));
-  QFile::remove(entry);  // deleted by hand
+}
+
+// The desktop's own startup settings remove the entry, or keep it and switch it off: the
+// setting follows, rather than the entry coming back whenever the menu opens.
+TEST_F(OfficeDBTest, AStartupEntryRemovedOutsideTurnsTheSettingOff) {
+  const QString entry = FStartupFolder + QStringLiteral("伏案宝.desktop");
+  const auto stored = [] {
+    YBCBool value = YBC_TRUE;
+    ybc::Check(Config->ReadBool(ybc::BStr(u"伏案宝"), ybc::BStr(u"启动 Windows 时自动运行"), YBC_TRUE, &value));
+    return YBCToBool(value);
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void()> SwitchOff;
+  };
+  const TCase cases[] = {
+      {"removed", [&] { QFile::remove(entry); }},
+      {"hidden",
+       [&] {
+         QFile file(entry);
+         ASSERT_TRUE(file.open(QIODevice::Append));
+         file.write("Hidden=true\n");
+       }},
+      {"disabled for GNOME",
+       [&] {
+         QFile file(entry);
+         ASSERT_TRUE(file.open(QIODevice::Append));
+         file.write("X-GNOME-Autostart-enabled=false\n");
+       }},
+  };
+  Make();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Model->SetAutoRun(true);
+    ASSERT_TRUE(Model->GetAutoRun());
+    ASSERT_TRUE(platform::AutoRunEntryActive(entry));
+    c.SwitchOff();
+    EXPECT_FALSE(Model->GetAutoRun());
+    EXPECT_FALSE(stored());
+    EXPECT_FALSE(Model->GetAutoRun()) << "and stays off";
+    EXPECT_FALSE(platform::AutoRunEntryActive(entry)) << "no entry in force comes back";
+  }
+  // Switched on from the menu again, the entry is written anew and in force.
+  Model->SetAutoRun(true);
+  EXPECT_TRUE(platform::AutoRunEntryActive(entry));
   EXPECT_TRUE(Model->GetAutoRun());
-  EXPECT_TRUE(QFile::exists(entry)) << "made again when the menu opens";
 }
 
 TEST_F(OfficeDBTest, AnExistingStartupEntryIsNotRewritten) {

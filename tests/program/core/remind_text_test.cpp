@@ -25,10 +25,10 @@ TEST(RemindText, CountdownNumberRoundsUp) {
   for (const auto& [position, number] : cases) EXPECT_EQ(office::CountdownNumber(position), number) << position;
 }
 
-TEST(RemindText, MinuteSecondTextShowsTheLastHourOfTheCount) {
+TEST(RemindText, MinuteSecondTextShowsHoursFromAnHourOn) {
   const std::pair<int64_t, const char*> cases[] = {
-      {300, "05:00"},  {299, "04:59"},  {59, "00:59"},   {0, "00:00"},     {-19, "00:00"},
-      {3599, "59:59"}, {3600, "00:00"}, {3725, "02:05"}, {65535, "12:15"},
+      {300, "05:00"},  {299, "04:59"},    {59, "00:59"},     {0, "00:00"},        {-19, "00:00"},
+      {3599, "59:59"}, {3600, "1:00:00"}, {3725, "1:02:05"}, {65535, "18:12:15"}, {36000, "10:00:00"},
   };
   for (const auto& [seconds, text] : cases)
     EXPECT_EQ(office::MinuteSecondText(seconds), QLatin1String(text)) << seconds;

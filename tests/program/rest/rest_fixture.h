@@ -39,6 +39,7 @@ class TFakeController final : public IOfficeController {
     if (FailExercise) throw std::runtime_error("the statistics cannot be written");
   }
   void ApplyTestPlan() override {}
+  void AdjustCurrentPlan() override {}
   void ShowPage(int) override {}
   void ReturnToMainPage() override {}
   bool ConfirmRestNow() override { return true; }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QtEndian>
 #include <chrono>
 
@@ -447,6 +448,25 @@ TEST_F(RestFormTest, TheKeyboardComesFreeHoweverTheScreenEnds) {
   }
   EXPECT_EQ(Hotkeys, (std::vector<bool>{true, false}));
   EXPECT_EQ(Suspended, 0);
+}
+
+// The program ends during the rest (SIGTERM, "退出(&X)"): every event loop ends at once and
+// the screen never closes; an exercise that ran long enough counts all the same.
+TEST_F(RestFormTest, AnExerciseRunningWhenTheProgramEndsIsCounted) {
+  WriteAllMedia();
+  TYBCOfficeRestForm form(Context);
+  Modal([&] { return form.ShowRest(300); },
+        [&] {
+          TickTo(form, 10);
+          form.ExNeck();
+          TickTo(form, 140);
+          QCoreApplication::exit(0);
+        });
+  // The loops of this test program run on: the application's loop runs once to be ready again.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+  EXPECT_EQ(Controller.Exercises, 1);
+  EXPECT_EQ(Hotkeys, (std::vector<bool>{true, false})) << "the keyboard comes free as well";
 }
 
 TEST_F(RestFormTest, ShowRestScreenGivesTheModalResult) {

@@ -2,13 +2,17 @@
 #include <QLabel>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 
+#include "adjust_plan_page.h"
 #include "init_page.h"
 #include "main_form_skin_manager.h"
 #include "main_page.h"
 #include "office_mirrors.h"
 #include "skin/application.h"
+#include "skin/skin_check_box.h"
+#include "skin/skin_label.h"
 #include "tray_fixture.h"
 
 namespace office::test {
@@ -68,8 +72,48 @@ TEST_F(TrayTest, TrayMenuHoldsEveryItemInOrderBeforeExit) {
   for (QAction* action : form.TrayMenu()->actions()) names << action->objectName();
   EXPECT_EQ(names, QStringList({"mnuTrayRestore", "mnuTraySep1", "mnuTrayRestNow", "mnuTrayRestDelay", "mnuTraySep2",
                                 "mnuTrayTest", "mnuTrayReport", "mnuTraySep3", "mnuTrayMonitor", "mnuTraySep4",
-                                "mnuTraySetting", "mnuTrayCallSetting", "mnuTrayAutoRun", "mnuTraySep5",
-                                "mnuTrayOnlineHelp", "mnuTrayFeedback", "mnuTraySep6", "mnuTrayExit"}));
+                                "mnuTraySetting", "mnuTrayCallSetting", "mnuTrayAutoRun", "mnuTrayConfirmRestNow",
+                                "mnuTraySep5", "mnuTrayOnlineHelp", "mnuTrayFeedback", "mnuTraySep6", "mnuTrayExit"}));
+}
+
+TEST_F(TrayTest, TheAutoRunItemSpeaksOfLoggingInAndRestNowCanAskAgain) {
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_EQ(form.mnuTrayAutoRun()->text(), QStringLiteral("登录时自动运行"));
+  const auto neverAsk = [] {
+    YBCBool value = YBC_FALSE;
+    ybc::Check(Config->ReadBool(ybc::BStr(u"伏案宝"), ybc::BStr(u"马上休息不再提醒"), YBC_FALSE, &value));
+    return YBCToBool(value);
+  };
+  form.TrayMenuPopup();
+  EXPECT_TRUE(form.mnuTrayConfirmRestNow()->isCheckable());
+  EXPECT_TRUE(form.mnuTrayConfirmRestNow()->isChecked()) << "asks by default";
+  // "以后不再询问" was chosen in the confirmation: the item shows it, and takes it back.
+  ybc::Check(Config->WriteBool(ybc::BStr(u"伏案宝"), ybc::BStr(u"马上休息不再提醒"), YBC_TRUE));
+  form.TrayMenuPopup();
+  EXPECT_FALSE(form.mnuTrayConfirmRestNow()->isChecked());
+  form.mnuTrayConfirmRestNowClick();
+  EXPECT_FALSE(neverAsk());
+  form.TrayMenuPopup();
+  EXPECT_TRUE(form.mnuTrayConfirmRestNow()->isChecked());
+  form.mnuTrayConfirmRestNowClick();
+  EXPECT_TRUE(neverAsk());
+}
+
+TEST_F(TrayTest, WithoutTheMakersSiteNoLinkLeadsToIt) {
+  TYBCOfficeMainFormContext context = Context();
+  context.HomePage.clear();
+  Form = std::make_unique<TYBCOfficeMainForm>(std::move(context));
+  TYBCOfficeMainForm& form = *Form;
+  EXPECT_FALSE(form.mnuTrayOnlineHelp()->isVisible());
+  EXPECT_FALSE(form.mnuTrayFeedback()->isVisible());
+  auto* link = form.findChild<QWidget*>(QStringLiteral("Link"));
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->isHidden()) << "no \"澄石工作室\" link";
+  form.mnuTrayOnlineHelpClick();
+  form.mnuTrayFeedbackClick();
+  EXPECT_TRUE(Opened.empty()) << "nothing opens a placeholder";
+  // No exercise media: the balloon says so without a link to follow.
+  EXPECT_TRUE(form.BalloonUrl().isEmpty());
 }
 
 TEST_F(TrayTest, BrightnessModesScaleTheSavedValueAndExitRestoresIt) {
@@ -164,6 +208,61 @@ TEST_F(TrayTest, AcceptedTestPlanReachesTheProfile) {
   TYBCOfficeMainForm& again = Make();
   EXPECT_EQ(again.Model().Plan(), plan);
   EXPECT_FALSE(again.ShowAtStart());
+}
+
+TEST_F(TrayTest, ANewPlanRenewsTheHintAndTheMainPage) {
+  TestTaken();
+  TYBCOfficeMainForm& form = Make();
+  auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(10, 0));
+  TestOutcome() = TTestOutcome{20, 10, 45, 70, 45, 10, false, 5};
+  form.ApplyTestPlan();
+  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(9, 45));
+  EXPECT_EQ(page->TimeLabel()->text(), TimeText(9, 45));
+}
+
+// The plan page from the main page's link, without the four questions: it shows the plan in
+// force, and "确定" keeps the risk rates the test gave.
+TEST_F(TrayTest, ThePlanPageOpensFromTheMainPageOnThePlanInForce) {
+  TYBCOfficeMainForm& first = Make();
+  TestOutcome() = TTestOutcome{20, 10, 45, 70, 45, 10, false, 5};
+  first.ApplyTestPlan();
+  Form.reset();
+  TestOutcome() = TTestOutcome{};  // a new run of the program, no test taken
+  TYBCOfficeMainForm& form = Make();
+  form.show();
+  auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->AdjustPlanLink(), nullptr);
+  EXPECT_TRUE(page->AdjustPlanLink()->isVisible());
+  QTest::mouseClick(page->AdjustPlanLink(), Qt::LeftButton);
+  auto* plan = dynamic_cast<TYBCOfficeMirrorAdjustPlanForm*>(form.Page()->MirrorForm());
+  ASSERT_NE(plan, nullptr) << "the plan page";
+  EXPECT_EQ(plan->IntervalTrackBar()->value(), 45);
+  EXPECT_EQ(plan->TimeTrackBar()->value(), 10);
+  EXPECT_EQ(plan->NaturalTrackBar()->value(), 5);
+  EXPECT_FALSE(plan->NaturalEnabled()->Checked());
+  plan->IntervalTrackBar()->setValue(90);
+  plan->ExecuteClick();
+  EXPECT_EQ(form.Model().Plan(), (TYBCRestPlan{30, 65, 90, 90, 10, false, 5})) << "the rates stay";
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(TrayTest, AfterTheMachineWokeTheHintShowsTheNewDueTime) {
+  TestTaken();
+  TYBCOfficeMainForm& form = Make();
+  ASSERT_TRUE(SleepChanged);
+  Hook.Away();
+  SleepChanged(true);
+  Ticks.Advance(2 * 60 * 60000);  // two hours asleep
+  Clock.Value += 2.0 / 24.0;
+  Hook.Back();
+  SleepChanged(false);
+  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(12, 0));
+  auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->TimeLabel()->text(), TimeText(12, 0));
 }
 
 TEST_F(TrayTest, PageSwitchAnimatesTheHeightInEighthsAndEndsExactly) {

@@ -98,6 +98,26 @@ TEST_F(RestFlowTest, ADueRestOpensThePopupWhoseCountdownStartsTheRestRecordedWhe
   EXPECT_TRUE(Popups().empty());
 }
 
+// "推迟休息" from the tray while the popup counts down: the popup goes with its countdown, so
+// no rest starts at its end and the postponement holds.
+TEST_F(RestFlowTest, PostponingFromTheTrayClosesTheCountingPopup) {
+  TestTaken();
+  Make();
+  Ticks.Advance(60 * kMinute);
+  Form->Model().TimerTick();
+  ASSERT_EQ(Popups().size(), 1u);
+  TYBCOfficeRestRemindForm* popup = Popups().front();
+  popup->ProgressBar()->StartCountdown();
+  for (int step = 0; step < 75; ++step) popup->ProgressBar()->CountdownTick();
+  Form->mnuTrayRestDelayClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(Popups().empty()) << "the popup is gone";
+  EXPECT_TRUE(Hotkeys.empty()) << "no rest screen";
+  EXPECT_FALSE(Form->Model().SoftwareResting());
+  Form->Model().TimerTick();
+  EXPECT_TRUE(Popups().empty()) << "postponed by an interval";
+}
+
 TEST_F(RestFlowTest, StopRestAfterTheFirstMinuteRecordsTheRestAtOnce) {
   TestTaken();
   ybc::Check(Config->WriteBool(ybc::BStr(u"伏案宝"), ybc::BStr(u"马上休息不再提醒"), YBC_TRUE));

@@ -106,6 +106,10 @@ class TrayTest : public ::testing::Test {
       ClockSet = std::move(onSet);
       return nullptr;
     };
+    context.WatchSleep = [this](std::function<void(bool)> onSleep) -> std::unique_ptr<platform::Watch> {
+      SleepChanged = std::move(onSleep);
+      return nullptr;
+    };
     context.RestWindows.ProgramFolder = context.ProgramFolder;
     context.RestWindows.Config = Config;
     context.RestWindows.ProhibitHotkey = [this](bool prohibit) { Hotkeys.push_back(prohibit); };
@@ -142,6 +146,7 @@ class TrayTest : public ::testing::Test {
   QString InstallFolder;
   std::function<void(bool)> FullScreenChanged;
   std::function<void()> ClockSet;
+  std::function<void(bool)> SleepChanged;
   std::vector<bool> Hotkeys;
   std::unique_ptr<TYBCOfficeMainForm> Form;
 };
