@@ -136,6 +136,7 @@ QString QuoteIdentifier(const QString& name) {
 TYBCSQLiteDatabase::TYBCSQLiteDatabase(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   FLastResult = FConnection.Open(path.toUtf8().constData(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  FOpenResult = FLastResult;
   if (FLastResult == SQLITE_OK) {
     FLastResult = sqlite3_busy_timeout(FConnection.Get(), kBusyTimeoutMs);
     FOpenKey = FileKey(path);
@@ -290,6 +291,11 @@ YBCResult TYBCSQLiteDatabase::UpdateBlob(YBCBStr table, YBCBStr field, YBCBStr c
 }
 
 bool TYBCSQLiteDatabase::Prepare(SQLiteStatement& statement, const QString& sql, const SqlParams& params) {
+  // A connection that never opened keeps saying why, rather than that it was misused.
+  if (FOpenResult != SQLITE_OK) {
+    FLastResult = FOpenResult;
+    return false;
+  }
   const QByteArray text = sql.toUtf8();
   FLastResult = statement.Prepare(FConnection.Get(), text.constData(), int(text.size()));
   if (FLastResult != SQLITE_OK) return false;

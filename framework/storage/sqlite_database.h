@@ -67,6 +67,7 @@ class TYBCSQLiteDatabase final : public TYBCInterfacedObject<IYBCDatabase, IBoun
 
   SQLiteConnection FConnection;
   int32_t FLastResult = 0;
+  int32_t FOpenResult = 0;  // what opening the file gave
   int32_t FRowCount = 0;
   QString FOpenKey;  // the file's key among this process's open connections; empty when none
 };

@@ -8,6 +8,10 @@ set(YBC_PUBLISHER_KEY "" CACHE STRING "Update publisher's Ed25519 public key (PE
 # for "/update/update.conf". Plain http:// works too, for a local server. Empty (the default):
 # the program checks for no update unless the environment names a server.
 set(YBC_UPDATE_SERVER "" CACHE STRING "Update server address (empty: no update check)")
+# Build trees configured before kept the former placeholder default in their cache.
+if(YBC_UPDATE_SERVER STREQUAL "https://update.chengshi.example")
+  set(YBC_UPDATE_SERVER "" CACHE STRING "Update server address (empty: no update check)" FORCE)
+endif()
 
 string(STRIP "${YBC_PUBLISHER_KEY}" _ybc_key)
 if(NOT _ybc_key STREQUAL "" AND NOT _ybc_key MATCHES "^-----BEGIN PUBLIC KEY-----" AND NOT _ybc_key MATCHES "^[0-9A-Fa-f]+$")

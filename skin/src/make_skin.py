@@ -498,6 +498,8 @@ def page_main(skin):
     values = skin.states("RestNowInverted", BUTTON, 132, 132, inverted)
     skin.element(win, "RestNowInverted", values, 26, 40, comment="follows the states of \"RestNow\"")
     skin.geometry(win, "Time", 182, 54, 190, 58, "14:35", w.GREEN, 48)
+    skin.geometry(win, "AdjustPlan", 326, 141, 52, 14, "调整方案", "#B6A161",
+                  comment="opens the plan page on the plan in force")
 
 
 def page_init(skin):

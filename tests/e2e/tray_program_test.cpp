@@ -382,6 +382,25 @@ TEST_F(TrayProgramTest, DraggingTheBackdropMovesTheWindowAndPressingAButtonDoesN
   SaveScreenshot(Desktop->Screenshot(), "system_menu");
 }
 
+// On a desktop the person at it is told too, before the program ends with status 1.
+TEST_F(TrayProgramTest, ADatabaseThatCannotBeOpenedIsSaidInAMessageBox) {
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(AppDatabase())));  // a folder in its place
+  Program = Run();
+  ASSERT_TRUE(Program);
+  // A dialog in the window manager's frame: not a child of the root window.
+  WindowMatch match;
+  match.Name = QStringLiteral("伏案宝");
+  match.Pid = Program->Pid();
+  match.OverrideRedirect = false;
+  const auto box = Desktop->FindWindow(match, 15s);
+  ASSERT_TRUE(box) << "no message box; seen: " << SaveScreenshot(Desktop->Screenshot(), "database_message_missing");
+  SaveScreenshot(Settled(*box), "database_message");
+  EXPECT_EQ(Program->Wait(0ms), std::nullopt) << "the program waits for the person to read it";
+  Desktop->Xdotool({"windowactivate", "--sync", std::to_string(*box)});
+  Desktop->Xdotool({"key", "--window", std::to_string(*box), "Return"});
+  EXPECT_EQ(Program->Wait(10s), 1);
+}
+
 TEST_F(TrayProgramTest, TheMainWindowWithTheMainPageLooksAsDesigned) {
   PlanExists();
   Start();

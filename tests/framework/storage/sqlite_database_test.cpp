@@ -69,8 +69,9 @@ TEST_F(SQLiteDatabaseTest, AFileThatCannotBeOpenedStillYieldsAnObjectThatReports
   EXPECT_EQ(LastError(db), SQLITE_CANTOPEN);
   EXPECT_EQ(LastErrorText(db), QStringLiteral("无法打开数据库文件"));
   EXPECT_FALSE(Exec(db, QStringLiteral("create table t (a int)")));
-  EXPECT_NE(LastError(db), 0);
+  EXPECT_EQ(LastError(db), SQLITE_CANTOPEN) << "every call keeps saying why, not that it was misused";
   EXPECT_FALSE(TableExists(db, QStringLiteral("t")));
+  EXPECT_EQ(LastErrorText(db), QStringLiteral("无法打开数据库文件"));
 }
 
 TEST_F(SQLiteDatabaseTest, ExecuteReportsDoneAndTheChangedRows) {

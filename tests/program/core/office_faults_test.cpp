@@ -114,6 +114,7 @@ TEST_F(OfficeDBTest, ADirectoryInPlaceOfTheDatabaseIsAnErrorThatSaysWhy) {
   QDir(path).removeRecursively();
   EXPECT_TRUE(error.startsWith(QStringLiteral("系统异常，无法访问数据库！"))) << error.toStdString();
   EXPECT_TRUE(error.contains(path)) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("无法打开数据库文件"))) << "SQLite's reason: " << error.toStdString();
   EXPECT_FALSE(error.contains(u'\n')) << "one line";
 }
 
