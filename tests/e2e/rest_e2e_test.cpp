@@ -311,8 +311,9 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   ASSERT_GE(tops.size(), 3u) << "it did not move";
   EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend())) << "only upwards";
   EXPECT_EQ(settled.right(), first.right() - 1) << "one pixel from the right edge";
-  EXPECT_LE(settled.bottom(), first.bottom());
-  EXPECT_GE(settled.bottom(), first.bottom() - 40) << "above the tray only";
+  // jwm's tray is 32 pixels high at the bottom of the first monitor; Qt alone gives the whole
+  // monitor when there are two, the window manager's work area does not.
+  EXPECT_EQ(settled.bottom(), first.bottom() - 32) << "just above the task bar, inside the work area";
   const QImage popupShot = Shot(QStringLiteral("rest_popup"));
   ybc::test::SaveScreenshot(popupShot.copy(settled.adjusted(-520, -300, 1, 1)), "rest_popup_corner");
 
@@ -347,6 +348,26 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   EXPECT_EQ(user.Statistic("Exercise"), 0);
 }
 
+TEST_F(RestEndToEnd, FromThePopupToTheRestScreenTheDesktopIsNeverBare) {
+  TUser user(1);
+  Start(user, 20);
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  ClickAt(popup.topLeft() + kPopupRest);
+  // Every look finds the popup or the rest screen up, until the rest screen alone is.
+  int bare = 0;
+  const bool reached = PumpUntil(
+      [&] {
+        const bool popupShown = Shown(kPopupTitle);
+        const bool restShown = Shown(kRestTitle);
+        bare += popupShown || restShown ? 0 : 1;
+        return restShown && !popupShown;
+      },
+      15s);
+  EXPECT_TRUE(reached) << "the rest screen did not take the popup's place";
+  EXPECT_EQ(bare, 0) << "looks that found neither window";
+}
+
 TEST_F(RestEndToEnd, RemindInTenMinutesMovesTheNextRestByTenMinutes) {
   TUser user(1);
   // Ten minutes pass in ten seconds.
@@ -374,6 +395,39 @@ TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {
   // Five minutes: fifteen seconds here.
   ASSERT_TRUE(Gone(kRestTitle, 30s));
   EXPECT_TRUE(KeysReachTheTypingWindow());
+}
+
+TEST_F(RestEndToEnd, AWindowThatOpensDuringTheRestStaysBehindTheRestScreenAndItsCover) {
+  TUser user(5);
+  Start(user, 20);
+  ASSERT_TRUE(RestFromThePopup());
+  ASSERT_TRUE(Find(kCoverTitle));
+  PumpFor(500ms);
+  // A chat message on each monitor, opened the usual way: the window manager maps and focuses
+  // them on top of their layer.
+  std::vector<std::unique_ptr<QWidget>> messages;
+  for (const QRect& monitor : gDesktop->Monitors()) {
+    auto message = std::make_unique<QWidget>();
+    message->setWindowTitle(QStringLiteral("新消息"));
+    QPalette colours = message->palette();
+    colours.setColor(QPalette::Window, QColor(250, 250, 245));
+    message->setPalette(colours);
+    message->setAutoFillBackground(true);
+    message->setGeometry(QRect(monitor.center() - QPoint(150, 100), QSize(300, 200)));
+    message->show();
+    messages.push_back(std::move(message));
+  }
+  WindowMatch match;
+  match.Name = QStringLiteral("新消息");
+  ASSERT_TRUE(gDesktop->FindWindow(match));
+  PumpFor(1500ms);
+  const QImage shot = Shot(QStringLiteral("rest_window_mapped_during_rest"));
+  for (const auto& message : messages) {
+    EXPECT_GT(DarkShare(shot, message->geometry().adjusted(10, 40, -10, -10), 40), 0.9)
+        << "the message shows through at " << message->geometry().x();
+  }
+  EXPECT_FALSE(KeysReachTheTypingWindow());
+  EXPECT_TRUE(Shown(kRestTitle));
 }
 
 TEST_F(RestEndToEnd, EndingTheProgramDuringARestLeavesTheKeyboardFree) {
