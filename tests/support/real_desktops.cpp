@@ -33,9 +33,8 @@ std::string BusConfiguration(const std::string& type, const std::string& socket)
          "<busconfig><type>" +
          type + "</type><listen>unix:path=" + socket +
          "</listen><auth>EXTERNAL</auth><standard_session_servicedirs/>"
-         "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/><allow send_destination=\"*\"/>"
-         "<allow receive_type=\"method_call\"/><allow receive_type=\"signal\"/><allow send_type=\"signal\"/>"
-         "<allow send_type=\"method_call\"/></policy></busconfig>\n";
+         "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/><allow send_destination=\"*\" "
+         "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/></policy></busconfig>\n";
 }
 
 // X servers put their sockets in /tmp/.X11-unix, which Mutter wants owned by root (or the user)
