@@ -15,7 +15,9 @@ const QString kClassName = QStringLiteral("TYBCOfficeRemindForm");
 
 }  // namespace
 
-TYBCOfficeRemindForm::TYBCOfficeRemindForm() : TYBCModalSkinForm(kClassName, nullptr, Qt::WindowStaysOnTopHint) {
+// A dialog, so that a tiling window manager floats it at its own size.
+TYBCOfficeRemindForm::TYBCOfficeRemindForm()
+    : TYBCModalSkinForm(kClassName, nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint) {
   setObjectName(kClassName);
   setWindowTitle(QStringLiteral("马上休息"));
   TYBCSkinManager* manager = SkinManager();

@@ -18,6 +18,7 @@
 #include "test_desktop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace ybc::test {
 namespace {

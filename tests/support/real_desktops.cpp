@@ -401,13 +401,6 @@ QImage RealDesktop::Screenshot() const {
   return taken ? QImage(QString::fromStdString(file)) : QImage();
 }
 
-bool RealDesktop::SetGnomeSetting(const std::string& schema, const std::string& key, const std::string& value) const {
-  if (FKind != DesktopKind::Gnome) return false;
-  return Run({"gsettings", "set", schema, key, value},
-             {"DBUS_SESSION_BUS_ADDRESS=" + FBus, "XDG_RUNTIME_DIR=" + FRuntime, "HOME=" + FFolder + "/home"})
-      .has_value();
-}
-
 bool RealDesktop::GnomeOverviewShown() const {
   return FKind == DesktopKind::Gnome && RunHelper({"overview"}).value_or(std::string()).starts_with("shown");
 }

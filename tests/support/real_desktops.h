@@ -61,8 +61,6 @@ class RealDesktop {
   QImage Screenshot() const;
   // sway's answer to "swaymsg -t <what>" (JSON); empty elsewhere.
   std::string SwayMessage(const std::string& what) const;
-  // GNOME: sets a setting of the session (gsettings set schema key value); false elsewhere.
-  bool SetGnomeSetting(const std::string& schema, const std::string& key, const std::string& value) const;
   // GNOME: whether the overview is shown.
   bool GnomeOverviewShown() const;
 

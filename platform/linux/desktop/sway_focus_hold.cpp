@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -29,8 +32,7 @@ class TSwayFocusHold final : public Watch {
  public:
   TSwayFocusHold(int socket, pid_t pid, const QString& titlePrefix)
       : FSocket(socket),
-        FOwn(QByteArray("\"pid\": ") + QByteArray::number(pid)),
-        FOwnCompact(QByteArray("\"pid\":") + QByteArray::number(pid)),
+        FPid(pid),
         FCommand(QStringLiteral("[pid=%1 title=\"^%2\"] focus").arg(pid).arg(titlePrefix).toUtf8()) {
     FSettle.setSingleShot(true);
     FSettle.setInterval(kSettleMs);
@@ -69,18 +71,32 @@ class TSwayFocusHold final : public Watch {
       if (FPending.size() < headerSize + int(header[0])) break;
       const QByteArray payload = FPending.mid(headerSize, int(header[0]));
       FPending.remove(0, headerSize + int(header[0]));
-      const bool event = (header[1] & 0x80000000u) != 0;
-      // The focus went to a window or workspace without our window: it comes back.
-      const bool focus = payload.contains("\"change\": \"focus\"") || payload.contains("\"change\":\"focus\"");
-      if (event && focus && !payload.contains(FOwn) && !payload.contains(FOwnCompact)) {
-        FSettle.start();
-      }
+      if ((header[1] & 0x80000000u) != 0 && FocusLeftUs(payload)) FSettle.start();
     }
   }
 
+  // A focus event whose new focus (the window, or the workspace now current) holds no window
+  // of ours.
+  bool FocusLeftUs(const QByteArray& payload) const {
+    const QJsonObject event = QJsonDocument::fromJson(payload).object();
+    if (event.value(QStringLiteral("change")).toString() != QStringLiteral("focus")) return false;
+    const QJsonValue focused = event.contains(QStringLiteral("container")) ? event.value(QStringLiteral("container"))
+                                                                           : event.value(QStringLiteral("current"));
+    return !Holds(focused);
+  }
+  bool Holds(const QJsonValue& node) const {
+    const QJsonObject object = node.toObject();
+    if (object.value(QStringLiteral("pid")).toInteger() == FPid) return true;
+    for (const char* children : {"nodes", "floating_nodes"}) {
+      for (const QJsonValue& child : object.value(QLatin1String(children)).toArray()) {
+        if (Holds(child)) return true;
+      }
+    }
+    return false;
+  }
+
   int FSocket;
-  QByteArray FOwn;
-  QByteArray FOwnCompact;
+  pid_t FPid;
   QByteArray FCommand;
   QByteArray FPending;
   QTimer FSettle;
