@@ -13,11 +13,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -31,10 +29,12 @@
 #include "session_doubles.h"
 #include "test_desktop.h"
 
+#include <X11/Xatom.h>  // after Qt's headers
+#include <X11/Xlib.h>
+
 namespace {
 
 using namespace std::chrono_literals;
-using Window = unsigned long;
 using ybc::test::ChildProcess;
 using ybc::test::DesktopKind;
 using ybc::test::RealDesktop;
@@ -82,53 +82,110 @@ class TUser {
   QTemporaryDir FHome;
 };
 
-// The X side of XWayland: the program's windows, where they are and which has the focus. Asked
-// through xdotool, whose every call has a limit: a busy Xwayland cannot hold the test.
+// The X side of XWayland: the program's windows, where they are and which is active.
 class TXWindows {
  public:
-  explicit TXWindows(const RealDesktop& desktop) : FDesktop(desktop) {}
+  // Windows come and go while they are looked at: errors about vanished ones are ignored.
+  explicit TXWindows(const std::string& display) : FDisplay(XOpenDisplay(display.c_str())) {
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  }
+  ~TXWindows() {
+    if (FDisplay != nullptr) XCloseDisplay(FDisplay);
+  }
+  TXWindows(const TXWindows&) = delete;
+  TXWindows& operator=(const TXWindows&) = delete;
+  bool Connected() const { return FDisplay != nullptr; }
 
-  // The first viewable window of the process whose name is title (or begins with it, unless
-  // whole).
-  std::optional<Window> Find(pid_t pid, const QString& title, bool whole = true) const {
-    const auto found = FDesktop.Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid), "--name",
-                                         "^" + Text(QRegularExpression::escape(title)) + (whole ? "$" : "")});
-    if (!found || found->empty()) return std::nullopt;
-    return Window(std::stoul(found->substr(0, found->find('\n'))));
+  // The first viewable window of the process whose name is title (empty: any), or whose
+  // _NET_WM_WINDOW_TYPE holds type.
+  std::optional<Window> Find(pid_t pid, const QString& title, const char* type = nullptr) {
+    return Search(DefaultRootWindow(FDisplay), pid, title, type);
   }
   std::optional<Window> WaitFor(pid_t pid, const QString& title, std::chrono::milliseconds limit,
-                                bool whole = true) const {
+                                const char* type = nullptr) {
     std::optional<Window> found;
-    ::WaitFor([&] { return (found = Find(pid, title, whole)).has_value(); }, limit);
+    ::WaitFor([&] { return (found = Find(pid, title, type)).has_value(); }, limit);
     return found;
   }
-  QRect Geometry(Window window) const {
-    const auto shell = FDesktop.Xdotool({"getwindowgeometry", "--shell", std::to_string(window)});
-    if (!shell) return {};
-    int values[4] = {0, 0, 0, 0};
-    const char* names[4] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
-    std::istringstream lines(*shell);
-    for (std::string line; std::getline(lines, line);) {
-      for (int i = 0; i < 4; ++i)
-        if (line.starts_with(names[i])) values[i] = std::stoi(line.substr(std::strlen(names[i])));
-    }
-    return {values[0], values[1], values[2], values[3]};
+  QRect Geometry(Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(FDisplay, window, &attributes)) return {};
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XTranslateCoordinates(FDisplay, window, DefaultRootWindow(FDisplay), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
   }
   QSize ScreenSize() const {
-    std::istringstream size(FDesktop.Xdotool({"getdisplaygeometry"}).value_or("0 0"));
-    int width = 0;
-    int height = 0;
-    size >> width >> height;
-    return {width, height};
+    return {DisplayWidth(FDisplay, DefaultScreen(FDisplay)), DisplayHeight(FDisplay, DefaultScreen(FDisplay))};
   }
-  // The window holding the X keyboard focus, 0 when none.
-  Window Focus() const {
-    const auto focus = FDesktop.Xdotool({"getwindowfocus", "-f"});
-    return focus && !focus->empty() ? Window(std::stoul(*focus)) : Window(0);
+  // The window holding the X keyboard focus.
+  Window Focus() {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(FDisplay, &focus, &revert);
+    return focus;
   }
 
  private:
-  const RealDesktop& FDesktop;
+  std::vector<unsigned long> Items(Window window, const char* property, Atom type) {
+    std::vector<unsigned long> items;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, property, False), 0, 64, False, type, &actual,
+                           &format, &count, &rest, &data) == Success &&
+        data != nullptr) {
+      if (format == 32)
+        items.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+      XFree(data);
+    }
+    return items;
+  }
+  QString Name(Window window) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    QString name;
+    if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(FDisplay, "UTF8_STRING", False), &actual, &format, &count, &rest,
+                           &data) == Success &&
+        data != nullptr) {
+      name = QString::fromUtf8(reinterpret_cast<char*>(data), int(count));
+      XFree(data);
+    }
+    return name;
+  }
+  std::optional<Window> Search(Window window, pid_t pid, const QString& title, const char* type) {
+    XWindowAttributes attributes{};
+    const auto pids = Items(window, "_NET_WM_PID", XA_CARDINAL);
+    if (!pids.empty() && pid_t(pids[0]) == pid && XGetWindowAttributes(FDisplay, window, &attributes) &&
+        attributes.map_state == IsViewable) {
+      bool matches = title.isEmpty() || Name(window) == title;
+      if (type != nullptr) {
+        const Atom wanted = XInternAtom(FDisplay, type, False);
+        bool typed = false;
+        for (unsigned long atom : Items(window, "_NET_WM_WINDOW_TYPE", XA_ATOM)) typed = typed || atom == wanted;
+        matches = matches && typed;
+      }
+      if (matches) return window;
+    }
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(FDisplay, window, &root, &parent, &children, &count)) return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i) found = Search(children[i], pid, title, type);
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  ::Display* FDisplay;
 };
 
 const QString kMainTitle = QStringLiteral("伏案宝");
@@ -155,7 +212,9 @@ class Desktops : public ::testing::TestWithParam<DesktopKind> {
     options.Kind = GetParam();
     Desktop = RealDesktop::Start(options, &why);
     if (!Desktop) GTEST_SKIP() << why;
-    X = std::make_unique<TXWindows>(*Desktop);
+    if (!Desktop->XAuthority().empty()) setenv("XAUTHORITY", Desktop->XAuthority().c_str(), 1);
+    X = std::make_unique<TXWindows>(Desktop->XDisplay());
+    ASSERT_TRUE(X->Connected()) << "no connection to XWayland " << Desktop->XDisplay();
   }
   void TearDown() override {
     Program.reset();
@@ -228,8 +287,8 @@ TEST_P(Desktops, WithoutANotificationAreaTheMainWindowShowsAndTheHintComesAsANot
   if (GetParam() == DesktopKind::Gnome) {
     EXPECT_TRUE(notifications.Saw("这个桌面没有通知区域", 15s)) << "the shell's notification service; " << shot;
   } else {
-    // No notification service: the skin's balloon, named after its title.
-    EXPECT_TRUE(X->WaitFor(Program->Pid(), QStringLiteral("伏案宝提醒您"), 15s, false)) << shot;
+    // No notification service: the skin's balloon.
+    EXPECT_TRUE(X->WaitFor(Program->Pid(), QString(), 15s, "_NET_WM_WINDOW_TYPE_TOOLTIP")) << shot;
   }
 }
 
@@ -320,18 +379,20 @@ TEST_P(Desktops, OnGnomeSuperOpensTheOverviewOverTheRestScreenWhichIsInFrontAgai
 
 // A due rest waits while something the user watches or presents is up, and comes once it goes.
 TEST_P(Desktops, AFullScreenWindowOrAnIdleInhibitorHoldsADueRestBack) {
-  TUser user(1);
-  // The rest is due twelve seconds after the start: time for the film to come up.
-  Start(user, 5);
-  ASSERT_TRUE(X->WaitFor(Program->Pid(), kMainTitle, 30s)) << "no main window";
   std::optional<ChildProcess> film;
   std::optional<ybc::test::FakeDesktopServices> session;
   if (GetParam() == DesktopKind::Gnome) {
     // Mutter tells other programs nothing of full-screen windows; a video keeps the session
     // awake through the session manager, whose part the double plays (the headless shell runs
-    // without gnome-session).
+    // without gnome-session, which a real session starts before any program).
     session = ybc::test::FakeDesktopServices::Start(Desktop->BusAddress(), {"gnome-session"});
     ASSERT_TRUE(session);
+  }
+  TUser user(1);
+  // The rest is due twelve seconds after the start: time for the film to come up.
+  Start(user, 5);
+  ASSERT_TRUE(X->WaitFor(Program->Pid(), kMainTitle, 30s)) << "no main window";
+  if (session) {
     ASSERT_TRUE(session->Command("inhibit"));
   } else {
     film = ChildProcess::Start({"gjs", YBC_NATIVE_WINDOW, "film", "fullscreen"}, Desktop->NativeEnvironment());

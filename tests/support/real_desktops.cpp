@@ -401,14 +401,6 @@ QImage RealDesktop::Screenshot() const {
   return taken ? QImage(QString::fromStdString(file)) : QImage();
 }
 
-std::optional<std::string> RealDesktop::Xdotool(const std::vector<std::string>& arguments) const {
-  std::vector<std::string> command{"xdotool"};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> env{"DISPLAY=" + FXDisplay};
-  if (!FXAuthority.empty()) env.push_back("XAUTHORITY=" + FXAuthority);
-  return Run(command, env, 10s);
-}
-
 bool RealDesktop::GnomeOverviewShown() const {
   return FKind == DesktopKind::Gnome && RunHelper({"overview"}).value_or(std::string()).starts_with("shown");
 }

@@ -59,9 +59,6 @@ class RealDesktop {
   bool Keys(const std::string& combination) const;
   // The whole output as shown; null where the compositor gives tests no picture.
   QImage Screenshot() const;
-  // xdotool on XWayland with these arguments: its standard output, nothing when it failed or
-  // ran past ten seconds (then it is killed).
-  std::optional<std::string> Xdotool(const std::vector<std::string>& arguments) const;
   // sway's answer to "swaymsg -t <what>" (JSON); empty elsewhere.
   std::string SwayMessage(const std::string& what) const;
   // GNOME: whether the overview is shown.
