@@ -42,9 +42,8 @@ QAction* AddSeparator(QMenu* menu, const QString& name) {
 
 TYBCSkinMainForm::TYBCSkinMainForm(const QString& className, const QString& title, TYBCMainFormServices services,
                                    QWidget* parent)
-    // A window of fixed size drawn by the skin: a tiling window manager (sway) floats a dialog
-    // instead of stretching it over a tile.
-    : TYBCSkinForm(className, parent, Qt::Dialog), FServices(std::move(services)) {
+    : TYBCSkinForm(className, parent, services.DialogWindow ? Qt::Dialog : Qt::WindowFlags()),
+      FServices(std::move(services)) {
   setWindowTitle(QApplication::applicationDisplayName());
   setWindowIconText(windowTitle());
   setWindowIcon(SkinIcon(QStringLiteral("AppIcon")));

@@ -32,6 +32,9 @@ struct TYBCMainFormServices {
   // The desktop's notification service, asked for at each balloon until it answers; none or
   // nullptr: balloons in the skin's colours.
   std::function<std::unique_ptr<platform::NotificationService>()> ConnectNotifications;
+  // A window of fixed size drawn by the skin is a dialog where a tiling window manager would
+  // otherwise stretch it over a tile (sway floats dialogs).
+  bool DialogWindow = false;
 };
 
 // A choice a balloon offers besides a click on it, where the desktop's notifications show

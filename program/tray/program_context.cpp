@@ -40,6 +40,8 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
     platform::WriteInstallValue(QStringLiteral("伏案宝"), QStringLiteral("Install"), folder);
   };
   context.Services.ConnectNotifications = platform::ConnectNotificationService;
+  // Wayland desktops may tile (sway); an X11 window manager places the window as it is.
+  context.Services.DialogWindow = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
   // A full-screen window, seen through the X server or the compositor, and a program keeping
   // the session awake (a video, a presentation) all hold a rest back alike.
   context.WatchFullScreen = [](std::function<void(bool)> onChange) {
