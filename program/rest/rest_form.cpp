@@ -18,6 +18,7 @@
 namespace {
 
 const QString kClassName = QStringLiteral("TYBCOfficeRestForm");
+constexpr int kRegainFrontMs = 200;
 
 QLabel* MakeLabel(QWidget* window, const char* name, const QString& family, int pixels, bool bold, QColor color) {
   auto* label = new QLabel(QStringLiteral("00:00"), window);
@@ -104,6 +105,11 @@ TYBCOfficeRestForm::TYBCOfficeRestForm(const office::TRestWindowsContext& contex
   FEyeAudio.OnFailed = [this] { FStopPlayButton->hide(); };
   FHotkeyBlock = std::make_unique<THotkeyBlock>(FContext.ProhibitHotkey);
   if (FContext.SuspendScreenSaver) FScreenSaver = FContext.SuspendScreenSaver();
+  FRegainFront.setSingleShot(true);
+  FRegainFront.setInterval(kRegainFrontMs);
+  connect(&FRegainFront, &QTimer::timeout, this, [this] { KeepInFront(); });
+  if (FContext.WatchWindowsMapped) FMappedWatch = FContext.WatchWindowsMapped([this] { KeepInFront(); });
+  if (FContext.HoldFront) FFrontHold = FContext.HoldFront();
 
   connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
     connect(screen, &QScreen::geometryChanged, this, [this] { ArrangeScreens(); });
@@ -390,6 +396,9 @@ void TYBCOfficeRestForm::closeEvent(QCloseEvent* event) {
 
 void TYBCOfficeRestForm::ReleaseAll() {
   FRestTimer.stop();
+  FRegainFront.stop();
+  FMappedWatch.reset();
+  FFrontHold.reset();
   FHotkeyBlock.reset();
   CloseAudio();
   FScreenSaver.reset();
@@ -397,7 +406,19 @@ void TYBCOfficeRestForm::ReleaseAll() {
 
 void TYBCOfficeRestForm::changeEvent(QEvent* event) {
   TYBCModalSkinForm::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) raise();
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) {
+    raise();
+  } else if (!FClosed && isVisible()) {
+    FRegainFront.start();
+  }
+}
+
+void TYBCOfficeRestForm::KeepInFront() {
+  if (FClosed || !isVisible()) return;
+  raise();
+  if (!isActiveWindow() && FContext.ActivateWindow) FContext.ActivateWindow(winId());
+  for (auto& [screen, cover] : FCovers) cover->raise();
 }
 
 void TYBCOfficeRestForm::showEvent(QShowEvent* event) {

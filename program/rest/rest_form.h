@@ -108,6 +108,9 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   void EndExerciseView();
   // Ends everything the screen holds while it is up; once.
   void ReleaseAll();
+  // Puts the screen and its covers above every other window again and takes the keyboard
+  // focus back: a window that came up or took the focus during the rest goes behind it.
+  void KeepInFront();
 
   office::TRestWindowsContext FContext;
   office::TExerciseMedia FMedia;
@@ -119,6 +122,11 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   QString FCountFamily;
   std::unique_ptr<THotkeyBlock> FHotkeyBlock;
   std::unique_ptr<platform::ScreenSaverSuspension> FScreenSaver;
+  std::unique_ptr<platform::Watch> FMappedWatch;
+  std::unique_ptr<platform::Watch> FFrontHold;
+  // Waits a moment after the screen lost the focus before it takes it back, so that two
+  // windows that both insist on the front do not flicker.
+  QTimer FRegainFront;
   TYBCExerciseAudio FEyeAudio;
 
   TYBCPictureControl* FScreenImage = nullptr;

@@ -45,6 +45,10 @@ class TYBCOfficeRestRemindForm final : public TYBCSkinForm {
   const QPropertyAnimation& Slide() const { return FSlide; }
   const QTimer& Timer() const { return FTimer; }
 
+ protected:
+  // Hides the popup as the rest screen shows, while a rest it started is coming up.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QScreen* PointerScreen() const;
   void SlideFinished();

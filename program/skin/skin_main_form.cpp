@@ -7,10 +7,13 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <stdexcept>
 
 #include "application.h"
+#include "desktop_area.h"
 #include "framework_binding.h"
+#include "skin_balloon.h"
 #include "window_messages.h"
 
 namespace {
@@ -39,7 +42,8 @@ QAction* AddSeparator(QMenu* menu, const QString& name) {
 
 TYBCSkinMainForm::TYBCSkinMainForm(const QString& className, const QString& title, TYBCMainFormServices services,
                                    QWidget* parent)
-    : TYBCSkinForm(className, parent), FServices(std::move(services)) {
+    : TYBCSkinForm(className, parent, services.DialogWindow ? Qt::Dialog : Qt::WindowFlags()),
+      FServices(std::move(services)) {
   setWindowTitle(QApplication::applicationDisplayName());
   setWindowIconText(windowTitle());
   setWindowIcon(SkinIcon(QStringLiteral("AppIcon")));
@@ -100,7 +104,6 @@ void TYBCSkinMainForm::BuildMenus() {
     if (reason == QSystemTrayIcon::Trigger) TrayIconClick();
     if (reason == QSystemTrayIcon::DoubleClick) TrayIconDoubleClick();
   });
-  connect(FTrayIcon, &QSystemTrayIcon::messageClicked, this, [this] { OpenBalloonLink(FBalloonUrl); });
   FTrayIcon->show();
 }
 
@@ -125,14 +128,49 @@ void TYBCSkinMainForm::ShowMainWindow() {
 void TYBCSkinMainForm::CenterOnDesktop(QSize size) {
   const QScreen* desktop = QGuiApplication::primaryScreen();
   if (desktop == nullptr) return;
-  const QRect area = desktop->availableGeometry();
+  const QRect area = WorkAreaOf(desktop);
   move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
-void TYBCSkinMainForm::ShowBalloon(const QString& title, const QString& text, const QString& link, int icon) {
+void TYBCSkinMainForm::ShowBalloon(const QString& title, const QString& text, const QString& link, int,
+                                   std::vector<TBalloonAction> actions) {
   FBalloonUrl = link;
-  FTrayIcon->showMessage(title, text, icon == 1 ? QSystemTrayIcon::Information : QSystemTrayIcon::NoIcon);
+  if (!ShowNotification(title, text, std::move(actions))) {
+    if (FSkinBalloon != nullptr) FSkinBalloon->close();
+    FSkinBalloon = new TYBCSkinBalloon(title, text, [this] { OpenBalloonLink(FBalloonUrl); });
+    FSkinBalloon->Popup();
+  }
   if (OnBalloonShown) OnBalloonShown(title, text);
+}
+
+bool TYBCSkinMainForm::ShowNotification(const QString& title, const QString& text,
+                                        std::vector<TBalloonAction> actions) {
+  if (FNotifications == nullptr && FServices.ConnectNotifications) FNotifications = FServices.ConnectNotifications();
+  if (FNotifications == nullptr) return false;
+  std::vector<platform::NotificationService::Action> offered;
+  if (FNotifications->ActionsOffered()) {
+    offered.push_back({QLatin1String(platform::NotificationService::kDefaultAction), QStringLiteral("打开")});
+    for (size_t i = 0; i < actions.size(); ++i) offered.push_back({QString::number(i), actions[i].Caption});
+  }
+  // Run from the event loop: a choice may open a modal window, which must not run inside the
+  // bus's own dispatch.
+  const auto onAction = [this, actions = std::move(actions)](const QString& key) {
+    QTimer::singleShot(0, this, [this, actions, key] { RunBalloonAction(actions, key); });
+  };
+  if (FNotifications->Show(QApplication::applicationDisplayName(), title, text, offered, onAction)) return true;
+  // The service went away: the next balloon asks for it again.
+  FNotifications.reset();
+  return false;
+}
+
+void TYBCSkinMainForm::RunBalloonAction(const std::vector<TBalloonAction>& actions, const QString& key) {
+  bool numbered = false;
+  const size_t index = key.toULongLong(&numbered);
+  if (numbered && index < actions.size()) {
+    actions[index].Run();
+  } else if (key == QLatin1String(platform::NotificationService::kDefaultAction)) {
+    OpenBalloonLink(FBalloonUrl);
+  }
 }
 
 void TYBCSkinMainForm::ShowUpgradePrompt() {

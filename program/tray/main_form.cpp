@@ -2,12 +2,14 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "date_time.h"
 #include "exercise_media.h"
@@ -18,6 +20,7 @@
 #include "monitor_common.h"
 #include "office_mirrors.h"
 #include "rest_windows.h"
+#include "skin/desktop_area.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_label.h"
@@ -28,6 +31,9 @@ namespace {
 
 const QString kClassName = QStringLiteral("TYBCOfficeMainForm");
 const QString kReminderTitle = QStringLiteral("伏案宝提醒您");
+const char16_t* const kSection = u"伏案宝";
+const char16_t* const kNoAreaHintShown = u"无通知区域提示";
+constexpr int kAreaSettleMs = 500;
 
 QAction* AddMenuItem(QMenu* menu, QAction* before, const QString& name, const QString& caption) {
   auto* action = new QAction(caption, menu);
@@ -59,6 +65,7 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
         FContext.WatchFullScreen([this](bool fullScreen) { TaskBarNotification(2, fullScreen ? 1 : 0); });
   }
   if (FContext.WatchClockSet) FClockWatch = FContext.WatchClockSet([this] { RestScheduleChanged(false); });
+  FAreaPresent = !FContext.NotificationAreaPresent || FContext.NotificationAreaPresent();
 
   auto manager = std::make_unique<TYBCOfficeMainFormSkinManager>(this, kClassName);
   FManager = manager.get();
@@ -70,6 +77,12 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
   InitBrightness();
   UpdateTrayHint();
   ShowExerciseBalloonWhenMissing();
+  if (!FAreaPresent) ShowNoAreaHintOnce();
+  if (FContext.WatchNotificationArea) {
+    // Qt's own tray tracker learns of the change from the same notices: it looks a moment later.
+    FAreaWatch = FContext.WatchNotificationArea(
+        [this] { QTimer::singleShot(kAreaSettleMs, this, [this] { NotificationAreaChanged(); }); });
+  }
   if (FContext.WriteInstallFolder) {
     QString folder = FContext.ProgramFolder;
     while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
@@ -151,6 +164,11 @@ void TYBCOfficeMainForm::BuildElements() {
   FStatusBar->hide();
   FManager->SetStatusBar(FStatusBar);
   new TYBCSkinCloseToHideButton(FManager, QStringLiteral("CloseButton"));
+  FMenuButton = new TYBCSkinButton(FManager, QStringLiteral("MenuButton"));
+  FMenuButton->setCursor(Qt::PointingHandCursor);
+  FMenuButton->setToolTip(QStringLiteral("菜单"));
+  FMenuButton->OnClick = [this](TYBCSkinImage*) { PopupMenuFromButton(); };
+  FMenuButton->setVisible(!FAreaPresent);
   FCaptionLabel = new QLabel(QStringLiteral("伏案宝"), this);
   FCaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
   QFont font(QStringLiteral("宋体"));
@@ -199,7 +217,7 @@ void TYBCOfficeMainForm::UpdateLayout() {
   FManager->SetLayoutHeight(newHeight);
   if (!isVisible()) resize(width(), newHeight);
   if (const QScreen* where = screen()) {
-    const QRect area = where->availableGeometry();
+    const QRect area = WorkAreaOf(where);
     if (y() + newHeight > area.bottom() + 1) move(x(), area.bottom() + 1 - newHeight);
   }
   if (FPage->MirrorForm() != nullptr) FCaptionLabel->setText(FPage->MirrorForm()->windowTitle());
@@ -269,7 +287,9 @@ void TYBCOfficeMainForm::RestScheduleChanged(bool showBalloon) {
   }
   if (showBalloon) {
     ShowBalloon(kReminderTitle, QStringLiteral("下一休息时刻已顺延到 ") + HourMinute(FModel->NextRestTime()), QString(),
-                1);
+                1,
+                {{QStringLiteral("推迟休息"), [this] { mnuTrayRestDelayClick(); }},
+                 {QStringLiteral("马上休息"), [this] { mnuTrayRestNowClick(); }}});
   }
   UpdateTrayHint();
 }
@@ -311,6 +331,50 @@ void TYBCOfficeMainForm::TrayIconClick() { TrayMenu()->popup(QCursor::pos()); }
 void TYBCOfficeMainForm::TrayIconDoubleClick() {
   TrayMenu()->hide();
   mnuTrayRestoreClick();
+}
+
+void TYBCOfficeMainForm::NotificationAreaChanged() {
+  const bool present = !FContext.NotificationAreaPresent || FContext.NotificationAreaPresent();
+  if (present == FAreaPresent) return;
+  FAreaPresent = present;
+  FMenuButton->setVisible(!present);
+  FManager->Changed(nullptr);
+  if (present) return;
+  ShowNoAreaHintOnce();
+  // The icon that led to the hidden window is gone: the window comes back.
+  if (!isVisible()) show();
+}
+
+void TYBCOfficeMainForm::setVisible(bool visible) {
+  if (visible || FAreaPresent || FEnding || !isVisible()) {
+    TYBCSkinMainForm::setVisible(visible);
+    return;
+  }
+  showMinimized();
+}
+
+void TYBCOfficeMainForm::closeEvent(QCloseEvent* event) {
+  FEnding = true;
+  TYBCSkinMainForm::closeEvent(event);
+  FEnding = event->isAccepted();
+}
+
+void TYBCOfficeMainForm::PopupMenuFromButton() {
+  TrayMenu()->popup(FMenuButton->mapToGlobal(QPoint(0, FMenuButton->height())));
+}
+
+void TYBCOfficeMainForm::ShowNoAreaHintOnce() {
+  const ybc::ComPtr<IYBCConfig>& config = FContext.RestWindows.Config;
+  if (!config) return;
+  YBCBool shown = YBC_FALSE;
+  ybc::Check(config->ReadBool(ybc::BStr(kSection), ybc::BStr(kNoAreaHintShown), YBC_FALSE, &shown));
+  if (YBCToBool(shown)) return;
+  ShowBalloon(kReminderTitle,
+              QStringLiteral("这个桌面没有通知区域，伏案宝的菜单在主界面标题栏的菜单按钮里，关闭主界面时它会最小化。"
+                             "在 GNOME 上启用 AppIndicator 扩展（软件包 gnome-shell-extension-appindicator）后，"
+                             "伏案宝的图标就会出现在顶栏。"),
+              QString(), 1);
+  ybc::Check(config->WriteBool(ybc::BStr(kSection), ybc::BStr(kNoAreaHintShown), YBC_TRUE));
 }
 
 void TYBCOfficeMainForm::mnuTrayRestNowClick() {

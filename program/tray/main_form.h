@@ -20,6 +20,7 @@
 class QLabel;
 class TYBCOfficeMainFormSkinManager;
 class TYBCSkinHyperlinkLabel;
+class TYBCSkinButton;
 class TYBCSkinImage;
 
 // What the tray controller is made with.
@@ -39,6 +40,10 @@ struct TYBCOfficeMainFormContext {
   std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchClockSet;
   // Whether the session's input source counts keys and clicks; asked once.
   std::function<bool()> InputCountsAvailable;
+  // Whether the desktop shows a notification area now; none: it always does.
+  std::function<bool()> NotificationAreaPresent;
+  // Tells when a notification area may have come or gone; none: never.
+  std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchNotificationArea;
   // What the popup, the rest screen, the confirmation and the calibration guide work with.
   office::TRestWindowsContext RestWindows;
 };
@@ -51,9 +56,15 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   explicit TYBCOfficeMainForm(TYBCOfficeMainFormContext context);
   ~TYBCOfficeMainForm() override;
 
-  // Whether the window shows at start (the welcome page) or the program starts in the
-  // notification area only.
-  bool ShowAtStart() const { return FShowAtStart; }
+  // Whether the window shows at start (the welcome page, or any page on a desktop without a
+  // notification area) or the program starts in the notification area only.
+  bool ShowAtStart() const { return FShowAtStart || !FAreaPresent; }
+  // Whether the notification area holds the icon; without one the window carries the menu and
+  // is minimised where it would hide.
+  bool NotificationAreaPresent() const { return FAreaPresent; }
+  // Looks again whether there is a notification area.
+  void NotificationAreaChanged();
+  TYBCSkinButton* MenuButton() const { return FMenuButton; }
 
   // Reached by pages and rest windows.
   void StartRest(bool immediate) override;
@@ -121,6 +132,9 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
  protected:
   void TrayIconClick() override;
   void TrayIconDoubleClick() override;
+  // Without a notification area a hidden window could not be found again: it is minimised.
+  void setVisible(bool visible) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // The model's windows.
@@ -136,6 +150,9 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   void SetBrightness(uint32_t value);
   uintptr_t MonitorOfWindow() const;
   void ShowExerciseBalloonWhenMissing();
+  // Says once per user how to get an icon, when the desktop shows none.
+  void ShowNoAreaHintOnce();
+  void PopupMenuFromButton();
   void OpenHomePage();
   void OpenSitePage(const QString& path);
 
@@ -150,6 +167,10 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   uint32_t FSavedBrightness = 0;
   bool FBrightnessAvailable = false;
   bool FShowAtStart = false;
+  bool FAreaPresent = true;
+  bool FEnding = false;
+  TYBCSkinButton* FMenuButton = nullptr;
+  std::unique_ptr<platform::Watch> FAreaWatch;
   mutable std::optional<bool> FInputCountsAvailable;
   std::unique_ptr<platform::Watch> FFullScreenWatch;
   std::unique_ptr<platform::Watch> FClockWatch;

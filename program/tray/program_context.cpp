@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QSystemTrayIcon>
 #include <QUrl>
 
+#include "desktop_session.h"
 #include "input_source.h"
 #include "install.h"
 #include "qt_text.h"
@@ -37,7 +39,24 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   context.WriteInstallFolder = [](const QString& folder) {
     platform::WriteInstallValue(QStringLiteral("伏案宝"), QStringLiteral("Install"), folder);
   };
-  context.WatchFullScreen = platform::WatchFullScreen;
+  context.Services.ConnectNotifications = platform::ConnectNotificationService;
+  // Wayland desktops may tile (sway); an X11 window manager places the window as it is.
+  context.Services.DialogWindow = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+  // A full-screen window, seen through the X server or the compositor, and a program keeping
+  // the session awake (a video, a presentation) all hold a rest back alike.
+  context.WatchFullScreen = [](std::function<void(bool)> onChange) {
+    return platform::WatchAny({platform::WatchFullScreen,
+                               [](std::function<void(bool)> part) {
+                                 return platform::WatchWaylandFullScreen(QStringLiteral("YBOffice"), std::move(part));
+                               },
+                               [](std::function<void(bool)> part) {
+                                 return platform::WatchKwinFullScreen(QStringLiteral("YBOffice"), std::move(part));
+                               },
+                               platform::WatchIdleInhibited},
+                              std::move(onChange));
+  };
+  context.NotificationAreaPresent = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+  context.WatchNotificationArea = platform::WatchNotificationArea;
   context.WatchClockSet = platform::WatchClockSet;
   context.InputCountsAvailable = platform::InputCountsAvailable;
   context.RestWindows =

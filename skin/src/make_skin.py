@@ -263,6 +263,9 @@ def main_form(skin):
     skin.element(win, "StatusBar", [skin.picture("MainStatusBar", MAIN_WIDTH, STATUS_HEIGHT, status_bar)],
                  0, -STATUS_HEIGHT, comment="drawn at the window's bottom edge; its rows replace the backdrop's")
     add_close(skin, win, "CloseButton", "CloseButton", "header", 24, -36, 12)
+    menu = skin.states("MenuButton", BUTTON, 24, 24, w.menu_button)
+    skin.element(win, "MenuButton", menu, -64, 12,
+                 comment="the program's menu, shown where the desktop has no notification area")
     skin.geometry(win, "Caption", 40, 15, 300, 18, "伏案宝 - 健康测试", "#3C2B00", 15)
     skin.geometry(win, "Link", -86, -26, 66, 14, "澄石工作室", "#B6A161")
     skin.geometry(win, "Mirror", m + 1, PAGE_TOP, PAGE_WIDTH, 230, comment="page area: every page is this wide")

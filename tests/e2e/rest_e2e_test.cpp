@@ -34,7 +34,8 @@
 #include "skin/skin_unit.h"
 #include "test_desktop.h"
 
-#include <X11/Xlib.h>  // after Qt's headers
+#include <X11/Xatom.h>  // after Qt's headers
+#include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace {
@@ -172,6 +173,47 @@ class TTypingWindow : public QWidget {
   void keyPressEvent(QKeyEvent*) override { ++Keys; }
 };
 
+// _NET_WORKAREA on the root window while it lives, as a window manager sets it; the window
+// manager's own value comes back afterwards.
+class TWorkArea {
+ public:
+  TWorkArea(const std::string& displayName, QRect area) : FDisplay(XOpenDisplay(displayName.c_str())) {
+    FAtom = XInternAtom(FDisplay, "_NET_WORKAREA", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), FAtom, 0, 64, False, XA_CARDINAL, &type, &format,
+                           &count, &rest, &data) == Success &&
+        data != nullptr) {
+      FSaved.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+      XFree(data);
+    }
+    std::vector<long> areas;
+    for (size_t desktop = 0; desktop < std::max<size_t>(1, FSaved.size() / 4); ++desktop) {
+      areas.insert(areas.end(), {area.x(), area.y(), area.width(), area.height()});
+    }
+    Set(areas);
+  }
+  ~TWorkArea() {
+    Set(FSaved);
+    XCloseDisplay(FDisplay);
+  }
+  TWorkArea(const TWorkArea&) = delete;
+  TWorkArea& operator=(const TWorkArea&) = delete;
+
+ private:
+  void Set(const std::vector<long>& areas) {
+    XChangeProperty(FDisplay, DefaultRootWindow(FDisplay), FAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(areas.data()), int(areas.size()));
+    XSync(FDisplay, False);
+  }
+  ::Display* FDisplay;
+  Atom FAtom = None;
+  std::vector<long> FSaved;
+};
+
 class RestEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -270,6 +312,18 @@ class RestEndToEnd : public ::testing::Test {
     }
     return all == 0 ? 0 : double(dark) / all;
   }
+  // The share of a region's pixels (every fourth) in the light colour of a message window.
+  static double MessageShare(const QImage& image, QRect region) {
+    int light = 0;
+    int all = 0;
+    for (int y = region.top(); y <= region.bottom(); y += 4) {
+      for (int x = region.left(); x <= region.right(); x += 4) {
+        light += qGray(image.pixel(x, y)) >= 230 ? 1 : 0;
+        ++all;
+      }
+    }
+    return all == 0 ? 1 : double(light) / all;
+  }
   // Pixels near the colour of the big count, in a region.
   static int CountPixels(const QImage& image, QRect region) {
     int count = 0;
@@ -288,6 +342,9 @@ class RestEndToEnd : public ::testing::Test {
 
 TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRecordsIt) {
   TUser user(1);
+  // jwm leaves its small tray out of its work area; a panel that takes the bottom 32 pixels of
+  // the first monitor is told the way window managers tell it.
+  const TWorkArea panel(gDesktop->Display(), QRect(0, 0, 1824, 736));
   Start(user, 20);
   const QRect first = gDesktop->Monitors()[0];
   const QRect second = gDesktop->Monitors()[1];
@@ -311,8 +368,8 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   ASSERT_GE(tops.size(), 3u) << "it did not move";
   EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend())) << "only upwards";
   EXPECT_EQ(settled.right(), first.right() - 1) << "one pixel from the right edge";
-  EXPECT_LE(settled.bottom(), first.bottom());
-  EXPECT_GE(settled.bottom(), first.bottom() - 40) << "above the tray only";
+  // Qt alone gives the whole monitor when there are two; the work area leaves the panel free.
+  EXPECT_EQ(settled.bottom(), first.bottom() - 32) << "just above the panel, inside the work area";
   const QImage popupShot = Shot(QStringLiteral("rest_popup"));
   ybc::test::SaveScreenshot(popupShot.copy(settled.adjusted(-520, -300, 1, 1)), "rest_popup_corner");
 
@@ -347,6 +404,26 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   EXPECT_EQ(user.Statistic("Exercise"), 0);
 }
 
+TEST_F(RestEndToEnd, FromThePopupToTheRestScreenTheDesktopIsNeverBare) {
+  TUser user(1);
+  Start(user, 20);
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  ClickAt(popup.topLeft() + kPopupRest);
+  // Every look finds the popup or the rest screen up, until the rest screen alone is.
+  int bare = 0;
+  const bool reached = PumpUntil(
+      [&] {
+        const bool popupShown = Shown(kPopupTitle);
+        const bool restShown = Shown(kRestTitle);
+        bare += popupShown || restShown ? 0 : 1;
+        return restShown && !popupShown;
+      },
+      15s);
+  EXPECT_TRUE(reached) << "the rest screen did not take the popup's place";
+  EXPECT_EQ(bare, 0) << "looks that found neither window";
+}
+
 TEST_F(RestEndToEnd, RemindInTenMinutesMovesTheNextRestByTenMinutes) {
   TUser user(1);
   // Ten minutes pass in ten seconds.
@@ -374,6 +451,39 @@ TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {
   // Five minutes: fifteen seconds here.
   ASSERT_TRUE(Gone(kRestTitle, 30s));
   EXPECT_TRUE(KeysReachTheTypingWindow());
+}
+
+TEST_F(RestEndToEnd, AWindowThatOpensDuringTheRestStaysBehindTheRestScreenAndItsCover) {
+  TUser user(5);
+  Start(user, 20);
+  ASSERT_TRUE(RestFromThePopup());
+  ASSERT_TRUE(Find(kCoverTitle));
+  PumpFor(500ms);
+  // A chat message on each monitor, opened the usual way: the window manager maps and focuses
+  // them on top of their layer.
+  std::vector<std::unique_ptr<QWidget>> messages;
+  for (const QRect& monitor : gDesktop->Monitors()) {
+    auto message = std::make_unique<QWidget>();
+    message->setWindowTitle(QStringLiteral("新消息"));
+    QPalette colours = message->palette();
+    colours.setColor(QPalette::Window, QColor(250, 250, 245));
+    message->setPalette(colours);
+    message->setAutoFillBackground(true);
+    message->setGeometry(QRect(monitor.center() - QPoint(150, 100), QSize(300, 200)));
+    message->show();
+    messages.push_back(std::move(message));
+  }
+  WindowMatch match;
+  match.Name = QStringLiteral("新消息");
+  ASSERT_TRUE(gDesktop->FindWindow(match));
+  PumpFor(1500ms);
+  const QImage shot = Shot(QStringLiteral("rest_window_mapped_during_rest"));
+  for (const auto& message : messages) {
+    EXPECT_LT(MessageShare(shot, message->geometry().adjusted(10, 40, -10, -10)), 0.01)
+        << "the message shows through at " << message->geometry().x();
+  }
+  EXPECT_FALSE(KeysReachTheTypingWindow());
+  EXPECT_TRUE(Shown(kRestTitle));
 }
 
 TEST_F(RestEndToEnd, EndingTheProgramDuringARestLeavesTheKeyboardFree) {

@@ -18,6 +18,7 @@
 #include "test_desktop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace ybc::test {
 namespace {
@@ -84,11 +85,14 @@ class SizeRecorder {
 
 class TrayProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  virtual TestDesktopOptions Options() const {
     TestDesktopOptions options;
     options.Compositor = true;
+    return options;
+  }
+  void SetUp() override {
     std::string error;
-    Desktop = TestDesktop::Start(options, &error);
+    Desktop = TestDesktop::Start(Options(), &error);
     ASSERT_NE(Desktop, nullptr) << error;
     // The program's documents: a fresh start for every test.
     QDir(QString::fromStdString(DocumentsFolder())).removeRecursively();
@@ -388,6 +392,62 @@ TEST_F(TrayProgramTest, TheMainWindowWithTheMainPageLooksAsDesigned) {
   const auto window = OpenMainWindow();
   ASSERT_TRUE(window);
   ExpectLooksLikeReference(Settled(*window), QStringLiteral("main_window"), {kTimeLabel});
+}
+
+// A desktop with no notification area at all: jwm without its tray.
+class NoTrayProgramTest : public TrayProgramTest {
+ protected:
+  TestDesktopOptions Options() const override {
+    TestDesktopOptions options = TrayProgramTest::Options();
+    options.Tray = false;
+    return options;
+  }
+  // Whether the window is minimised (WM_STATE IconicState).
+  bool Iconic(uintptr_t window) const {
+    ::Display* display = XOpenDisplay(Desktop->Display().c_str());
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    if (XGetWindowProperty(display, Window(window), state, 0, 2, False, state, &type, &format, &count, &rest, &data) ==
+            Success &&
+        data != nullptr) {
+      iconic = count > 0 && reinterpret_cast<long*>(data)[0] == IconicState;
+      XFree(data);
+    }
+    XCloseDisplay(display);
+    return iconic;
+  }
+};
+
+TEST_F(NoTrayProgramTest, TheMainWindowShowsCarriesTheMenuAndMinimisesInsteadOfVanishing) {
+  PlanExists();
+  Program = Run();
+  ASSERT_TRUE(Program);
+  const auto window = MainWindow(15s);
+  ASSERT_TRUE(window) << "the main window must show when there is no tray";
+  EXPECT_TRUE(Balloon(10s)) << "the one-time hint, in the skin's colours";
+  const QImage seen = Settled(*window);
+  SaveScreenshot(seen, "no_tray_main_window");
+  const QRect frame = *Desktop->WindowGeometry(*window);
+
+  // The menu button beside the close button opens the tray menu.
+  Click(frame.topLeft() + QPoint(frame.width() - 64 + 12, 12 + 12));
+  ASSERT_TRUE(Menu(5s)) << "no menu; seen: " << SaveScreenshot(Desktop->Screenshot(), "no_tray_menu_missing");
+  Desktop->Xdotool({"key", "Escape"});
+  Pause(500ms);
+
+  // The close button minimises: the window is still there to be found.
+  Click(frame.topLeft() + QPoint(frame.width() - kCloseButtonRight, kCloseButtonTop));
+  EXPECT_TRUE(PumpUntil([&] { return Iconic(*window); }, 5s)) << "minimised, not hidden";
+  // Starting the program again brings it back.
+  auto second = Run();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Wait(15s), 0);
+  EXPECT_TRUE(PumpUntil([&] { return !Iconic(*window) && MainWindowShown(); }, 5s));
 }
 
 }  // namespace

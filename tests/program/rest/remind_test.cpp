@@ -13,6 +13,7 @@
 #include "remind_form.h"
 #include "remind_text.h"
 #include "rest_fixture.h"
+#include "rest_form.h"
 #include "rest_remind_form.h"
 #include "skin/picture_control.h"
 #include "skin/skin_button.h"
@@ -81,7 +82,12 @@ TEST_F(PopupTest, TheEndOfTheCountdownStartsTheRestAndThePopupGoes) {
   TYBCOfficeRestRemindForm* popup = MakePopup();
   const YBCHandle handle = popup->Handle();
   bool hiddenDuringTheRest = false;
-  Controller.OnStartRest = [&] { hiddenDuringTheRest = popup->isHidden() && RemindPopupExists(handle); };
+  Controller.OnStartRest = [&] {
+    TYBCOfficeRestForm rest(Context);
+    rest.show();
+    hiddenDuringTheRest = popup->isHidden() && RemindPopupExists(handle);
+    rest.hide();
+  };
   popup->ShowSliding();
   popup->ProgressBar()->StartCountdown();
   for (int step = 0; step < 149; ++step) popup->ProgressBar()->CountdownTick();
@@ -119,6 +125,24 @@ TEST_F(PopupTest, RestWaitAndTheCloseButtonDoWhatTheySay) {
     FlushDeletes();
     EXPECT_FALSE(RemindPopupExists(handle));
   }
+}
+
+TEST_F(PopupTest, ThePopupStaysUntilTheRestScreenShowsSoTheDesktopIsNeverBare) {
+  TYBCOfficeRestRemindForm* popup = MakePopup();
+  popup->show();
+  bool shownAtStart = false;
+  bool shownWithTheRestScreen = true;
+  Controller.OnStartRest = [&] {
+    shownAtStart = popup->isVisible();
+    TYBCOfficeRestForm rest(Context);
+    rest.show();
+    shownWithTheRestScreen = popup->isVisible();
+    rest.hide();
+  };
+  popup->Rest();
+  EXPECT_TRUE(shownAtStart) << "up while the rest screen takes its picture";
+  EXPECT_FALSE(shownWithTheRestScreen) << "gone as the rest screen shows";
+  FlushDeletes();
 }
 
 TEST_F(PopupTest, APopupWhoseRestFailsStillGoes) {

@@ -6,12 +6,14 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QtEndian>
+#include <algorithm>
 #include <chrono>
 
 #include "core_application.h"
 #include "rest_cover_form.h"
 #include "rest_fixture.h"
 #include "rest_form.h"
+#include "screen_picture.h"
 #include "skin/picture_control.h"
 #include "skin/skin_button.h"
 
@@ -108,6 +110,87 @@ TEST_F(RestFormTest, CoversThePrimaryScreenOverItsDarkenedPictureAndEveryOtherSc
   EXPECT_EQ(form.grab().toImage().pixelColor(5, 5), dimmed);
   EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(covers[0]->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(RestFormTest, AScreenThatCannotBeReadGetsACalmPictureOfItsOwnNeverBlack) {
+  for (const bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "an empty grab" : "a black grab");
+    if (empty) {
+      Capture = QImage();
+    } else {
+      Capture = QImage(1920, 1080, QImage::Format_RGB32);
+      Capture.fill(Qt::black);
+    }
+    TYBCOfficeRestForm form(Context);
+    const QImage picture = form.ScreenImage()->Picture();
+    ASSERT_EQ(picture.size(), QSize(1920, 1080));
+    const QColor top = picture.pixelColor(960, 2);
+    const QColor middle = picture.pixelColor(960, 540);
+    const QColor bottom = picture.pixelColor(960, 1077);
+    for (const QColor& colour : {top, middle, bottom}) {
+      EXPECT_GT(colour.green(), 10) << "not black";
+      EXPECT_LT(qGray(colour.rgb()), 60) << "dark enough to rest the eyes";
+      EXPECT_GE(colour.green(), colour.red()) << "the skin's green";
+    }
+    EXPECT_NE(top, bottom) << "a soft gradient";
+    EXPECT_EQ(form.Covers()[0]->ScreenImage()->Picture().pixelColor(5, 5).green() > 10, true);
+  }
+}
+
+TEST(ScreenPicture, TheDesktopIsBlurredBeforeItIsDarkened) {
+  // Black and white columns four pixels wide: text-like detail.
+  QImage stripes(256, 64, QImage::Format_RGB32);
+  for (int x = 0; x < stripes.width(); ++x) {
+    for (int y = 0; y < stripes.height(); ++y)
+      stripes.setPixel(x, y, (x / 4) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  }
+  const QImage blurred = BlurredPicture(stripes);
+  ASSERT_EQ(blurred.size(), stripes.size());
+  int lowest = 255;
+  int highest = 0;
+  for (int x = 16; x < 240; ++x) {
+    lowest = std::min(lowest, qGray(blurred.pixel(x, 32)));
+    highest = std::max(highest, qGray(blurred.pixel(x, 32)));
+  }
+  EXPECT_LT(highest - lowest, 40) << "the detail is gone";
+  EXPECT_NEAR((highest + lowest) / 2, 127, 25) << "its brightness stays";
+  const QImage dimmed = DimmedPicture(stripes, stripes.size());
+  EXPECT_NEAR(qGray(dimmed.pixel(128, 32)), 127 / 10, 4) << "then darkened to a tenth";
+  EXPECT_FALSE(ShowsNothing(stripes));
+  QImage transparent(8, 8, QImage::Format_ARGB32);
+  transparent.fill(Qt::transparent);
+  EXPECT_TRUE(ShowsNothing(transparent));
+}
+
+TEST_F(RestFormTest, WindowsThatComeUpOrTakeTheFocusDuringTheRestGoBehindIt) {
+  std::function<void()> mapped;
+  Context.WatchWindowsMapped = [&](std::function<void()> onMapped) -> std::unique_ptr<platform::Watch> {
+    mapped = std::move(onMapped);
+    return std::make_unique<platform::Watch>();
+  };
+  TYBCOfficeRestForm form(Context);
+  ASSERT_TRUE(mapped);
+  Modal([&] { return form.ShowRest(300); },
+        [&] {
+          Activated.clear();
+          mapped();
+          EXPECT_EQ(Activated, std::vector<uintptr_t>{uintptr_t(form.winId())})
+              << "the rest screen takes the focus back";
+          // Another window takes the focus: the rest screen takes it back after a moment.
+          form.activateWindow();
+          ASSERT_TRUE(ybc::test::PumpUntil([&] { return form.isActiveWindow(); }, 5s));
+          Activated.clear();
+          QWidget other;
+          other.show();
+          other.activateWindow();
+          EXPECT_TRUE(ybc::test::PumpUntil([&] { return !Activated.empty(); }, 5s));
+          EXPECT_EQ(Activated.front(), uintptr_t(form.winId()));
+          TickTo(form, 301);
+        });
+  Activated.clear();
+  ASSERT_FALSE(mapped == nullptr);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(Activated.empty()) << "after the rest nothing is brought forward";
 }
 
 TEST_F(RestFormTest, FiveMinutesCountDownAndStopRestOpensAfterTheFirstMinuteWithResultEleven) {

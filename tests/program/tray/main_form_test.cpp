@@ -1,18 +1,27 @@
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core_application.h"
 #include "init_page.h"
 #include "main_form_skin_manager.h"
 #include "main_page.h"
 #include "office_mirrors.h"
 #include "skin/application.h"
+#include "skin/skin_balloon.h"
+#include "skin/skin_button.h"
 #include "tray_fixture.h"
 
 namespace office::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 QString TimeText(int hour, int minute) { return ShortTimeText(QTime(hour, minute), QLocale()); }
 
@@ -237,13 +246,120 @@ TEST_F(TrayTest, RestoreBringsTheMainPageBackFromAnyOtherPage) {
   EXPECT_NE(dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm()), nullptr);
 }
 
+// A click on the balloon in the skin's colours.
+void ClickBalloon(TYBCSkinMainForm& form) {
+  ASSERT_NE(form.SkinBalloon(), nullptr);
+  const QPoint inside(20, 20);
+  QMouseEvent press(QEvent::MouseButtonPress, inside, form.SkinBalloon()->mapToGlobal(inside), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, inside, form.SkinBalloon()->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.SkinBalloon(), &press);
+  QCoreApplication::sendEvent(form.SkinBalloon(), &release);
+}
+
 TEST_F(TrayTest, BalloonLinkOpensOnceAndALaterBalloonWithoutLinkOpensNothing) {
   TYBCOfficeMainForm& form = Make();
   form.ShowBalloon(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("https://example.org/a"), 1);
-  emit form.TrayIcon()->messageClicked();
+  ClickBalloon(form);
   form.ShowBalloon(QStringLiteral("t"), QStringLiteral("y"), QString(), 1);
-  emit form.TrayIcon()->messageClicked();
+  ClickBalloon(form);
   EXPECT_EQ(Opened, std::vector<QString>{QStringLiteral("https://example.org/a")});
+}
+
+TEST_F(TrayTest, WithoutANotificationServiceBalloonsAreTheSkinsAndOneAtATime) {
+  TYBCOfficeMainForm& form = Make();
+  form.ShowBalloon(QStringLiteral("伏案宝提醒您"), QStringLiteral("一"), QString(), 1);
+  QPointer<TYBCSkinBalloon> first = form.SkinBalloon();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_TRUE(first->testAttribute(Qt::WA_ShowWithoutActivating)) << "a balloon never takes the focus";
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(area.contains(first->geometry())) << "inside the work area";
+  EXPECT_GT(first->geometry().center().x(), area.center().x()) << "in the lower right corner";
+  EXPECT_GT(first->geometry().center().y(), area.center().y());
+  form.ShowBalloon(QStringLiteral("伏案宝提醒您"), QStringLiteral("二"), QString(), 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(first, nullptr) << "the second takes the first one's place";
+  EXPECT_TRUE(Notifications.Notes.empty());
+}
+
+TEST_F(TrayTest, ThePostponementNotificationOffersToPostponeAgainOrToRestNow) {
+  NotificationServiceUp = true;
+  TestTaken();
+  WriteExerciseMedia();
+  TYBCOfficeMainForm& form = Make();
+  form.PostponeRest(600);
+  ASSERT_EQ(Notifications.Notes.size(), 1u);
+  EXPECT_EQ(Notifications.Notes[0].Title, QStringLiteral("伏案宝提醒您"));
+  EXPECT_EQ(Notifications.Notes[0].Text, QStringLiteral("下一休息时刻已顺延到 10:10"));
+  EXPECT_EQ(Notifications.Notes[0].Captions,
+            (std::vector<QString>{QStringLiteral("default=打开"), QStringLiteral("0=推迟休息"),
+                                  QStringLiteral("1=马上休息")}));
+  EXPECT_EQ(form.SkinBalloon(), nullptr) << "the desktop shows it, not the skin";
+
+  // "推迟休息" from the notification: the schedule moves by the plan's interval once its base is reached.
+  Ticks.Advance(600000);
+  Clock.Value += 600.0 / 86400.0;
+  Notifications.Pick(QStringLiteral("0"));
+  EXPECT_TRUE(ybc::test::PumpUntil([&] { return Notifications.Notes.size() == 2; }, 5s)) << "postponed again";
+
+  // Without choices on the server's notifications only the click is offered.
+  Notifications.Actions = false;
+  Form.reset();
+  Notifications.Notes.clear();
+  TYBCOfficeMainForm& again = Make();
+  again.PostponeRest(600);
+  ASSERT_EQ(Notifications.Notes.size(), 1u);
+  EXPECT_TRUE(Notifications.Notes[0].Captions.empty());
+}
+
+TEST_F(TrayTest, WithoutANotificationAreaTheWindowShowsCarriesTheMenuAndMinimisesWhereItWouldHide) {
+  AreaPresent = false;
+  TestTaken();
+  WriteExerciseMedia();
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_TRUE(form.ShowAtStart()) << "nothing else would show the program";
+  EXPECT_FALSE(form.MenuButton()->isHidden());
+  EXPECT_NE(form.SkinBalloon(), nullptr) << "the one-time hint";
+  form.show();
+  form.hide();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.isMinimized()) << "closing minimises";
+  form.ShowMainWindow();
+
+  // Once per user: the next start says nothing.
+  Form.reset();
+  TYBCOfficeMainForm& second = Make();
+  EXPECT_EQ(second.SkinBalloon(), nullptr);
+
+  // A tray appears: the menu button goes, and hiding hides again.
+  AreaPresent = true;
+  ASSERT_TRUE(AreaChanged);
+  second.NotificationAreaChanged();
+  EXPECT_TRUE(second.MenuButton()->isHidden());
+  second.show();
+  second.hide();
+  EXPECT_FALSE(second.isVisible());
+
+  // It goes again while the window is hidden: the window comes back.
+  AreaPresent = false;
+  second.NotificationAreaChanged();
+  EXPECT_TRUE(second.isVisible());
+  EXPECT_FALSE(second.MenuButton()->isHidden());
+}
+
+TEST_F(TrayTest, TheMenuButtonOpensTheTrayMenuUnderItself) {
+  AreaPresent = false;
+  TYBCOfficeMainForm& form = Make();
+  form.show();
+  bool opened = false;
+  QObject::connect(form.TrayMenu(), &QMenu::aboutToShow, [&] { opened = true; });
+  form.MenuButton()->OnClick(form.MenuButton());
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(ybc::test::PumpUntil([&] { return form.TrayMenu()->isVisible(); }, 5s));
+  EXPECT_EQ(form.TrayMenu()->pos(), form.MenuButton()->mapToGlobal(QPoint(0, form.MenuButton()->height())));
+  form.TrayMenu()->hide();
 }
 
 TEST_F(TrayTest, SiteLinksOpenBelowTheMakersHomePage) {
