@@ -11,7 +11,10 @@ QString WorkTimeSentence(uint32_t seconds) {
   return text + QStringLiteral("了，请注意休息。");
 }
 
-int CountdownNumber(int position) { return position <= 0 ? 0 : (position + 9) / 10; }
+int CountdownSeconds(int steps, int stepMs) {
+  const int64_t ms = int64_t(steps) * stepMs;
+  return ms <= 0 ? 0 : int((ms + 999) / 1000);
+}
 
 QString MinuteSecondText(int64_t seconds) {
   const int64_t withinHour = seconds <= 0 ? 0 : seconds % 3600;

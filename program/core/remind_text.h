@@ -9,8 +9,9 @@ namespace office {
 // "您已经连续工作 1 小时 5 分钟了，请注意休息。" for the seconds worked without a rest.
 QString WorkTimeSentence(uint32_t seconds);
 
-// The number on the countdown bar: Position / 10 rounded up (15 at the start, 0 at the end).
-int CountdownNumber(int position);
+// The number on the countdown bar: the whole seconds left of Steps steps of StepMs each,
+// rounded up, so that "8 秒后开始休息" is true (8 at 7.5 s, 1 in the last second, 0 at the end).
+int CountdownSeconds(int steps, int stepMs);
 
 // "mm:ss" for a count of seconds, read as the minutes and seconds of a time of day: an hour or
 // more shows only its part within the last hour, and a count below 0 shows "00:00".
