@@ -59,6 +59,8 @@ const QString kUpdateSoftwareRest = QStringLiteral(
 const QString kInsertSoftwareRest = QStringLiteral(
     "insert into Statistics ( RestSoftware, RestTime, StatisticalDate, pRestInterval, pRestTime) values (1, %d, %d, "
     "%d, %d)");
+const QString kUpdateDayPlan =
+    QStringLiteral("update Statistics set pRestInterval = %d, pRestTime = %d where StatisticalDate = %d");
 const QString kUpdateExercise =
     QStringLiteral("update Statistics set Exercise = Exercise + 1 where StatisticalDate = %d");
 const QString kInsertExercise = QStringLiteral(
@@ -420,6 +422,8 @@ void TYBCOfficeDB::SaveProfile(bool testDone) {
     FTestDone = true;
     ybc::Check(
         FContext.Config->WriteFloat(ybc::BStr(kSection), ybc::BStr(kHealthTest), std::floor(FContext.Clock->Now())));
+    // Today's row names the plan in force, the one the user has just chosen; earlier days keep theirs.
+    Execute(FormatSql(kUpdateDayPlan, {FRestInterval, FRestTime, Today()}));
   }
 }
 
