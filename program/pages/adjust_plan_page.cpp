@@ -7,6 +7,7 @@
 #include "designed_label.h"
 #include "health_test.h"
 #include "office_controller.h"
+#include "office_mirrors.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_box.h"
 #include "skin/skin_update.h"
@@ -72,6 +73,8 @@ TYBCOfficeMirrorAdjustPlanForm::TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMi
     FExecute->OnClick = [this](TYBCSkinImage*) { ExecuteClick(); };
     FDefault = new TYBCSkinButton(manager, QStringLiteral("Default"));
     FDefault->OnClick = [this](TYBCSkinImage*) { DefaultClick(); };
+    FBack = new TYBCSkinButton(manager, QStringLiteral("Back"));
+    FBack->OnClick = [](TYBCSkinImage*) { office::OfficeController().ShowPage(office::kTestResultPage); };
     FNaturalEnabled = new TYBCSkinCheckBox(manager, QStringLiteral("FNaturalEnabled"));
     DefaultClick();
   }

@@ -270,8 +270,8 @@ def main_form(skin):
 
 
 def remind_form(skin):
-    """Confirmation before a rest started by hand."""
-    win = Window("TYBCOfficeRemindForm", 320, 176)
+    """Confirmation before a rest started by hand: "以后不再询问" above the two answers."""
+    win = Window("TYBCOfficeRemindForm", 320, 212)
 
     def background(c):
         framed_panel(c, 38, "马上休息")
@@ -282,11 +282,12 @@ def remind_form(skin):
         c.text(84, baseline(108, 12), "满一分钟后可以提前结束。", 12, w.BROWN_SOFT)
         c.rect(16, 124.5, 288, 1, 0, fill=w.LINE)
 
-    skin.element(win, "Background", [skin.picture("RemindBackground", 320, 176, background)], 0, 0)
+    skin.element(win, "Background", [skin.picture("RemindBackground", 320, 212, background)], 0, 0)
     add_close(skin, win, "CloseButton", "CloseButton", "header", 24, -34, 9)
-    add_button(skin, win, "Execute", "RemindExecute", "开始休息", "orange", 110, 34, -130, 132)
     values = skin.states("RemindNever", CHECK, 112, 20, lambda c, s: w.small_check(c, "以后不再询问", s))
-    skin.element(win, "NeverRemind", values, 20, 139)
+    skin.element(win, "NeverRemind", values, 20, 134)
+    add_button(skin, win, "Cancel", "RemindCancel", "取消", "cream", 90, 34, -232, 164)
+    add_button(skin, win, "Execute", "RemindExecute", "开始休息", "orange", 110, 34, -130, 164)
     skin.windows.append(win)
 
 
@@ -633,8 +634,9 @@ def page_adjust(skin):
     values = skin.states("AdjustNatural", CHECK, 300, 22,
                          lambda c, s: w.small_check(c, "离开电脑一段时间，计为自然休息", s, size=13))
     skin.element(win, "FNaturalEnabled", values, 28, 220)
-    add_button(skin, win, "Default", "AdjustDefault", "恢复默认", "cream", 116, 38, 71, 328)
-    add_button(skin, win, "Execute", "AdjustExecute", "确定", "green", 116, 38, 203, 328)
+    add_button(skin, win, "Back", "AdjustBack", "上一步", "cream", 108, 38, 21, 328)
+    add_button(skin, win, "Default", "AdjustDefault", "恢复默认", "cream", 108, 38, 141, 328)
+    add_button(skin, win, "Execute", "AdjustExecute", "确定", "green", 108, 38, 261, 328)
     # designed labels and track bars of the page (not skin elements), for the review document
     for left, top, width, text in ((32, 80, 60, "休息间隔："), (314, 80, 42, "60 分钟"), (32, 152, 60, "休息时间："),
                                    (314, 152, 42, "10 分钟"), (32, 256, 84, "自然休息时间："), (320, 256, 36, "3 分钟")):
@@ -668,7 +670,8 @@ def page_test(skin, number):
         page_base(c, "健康测试", "heart")
         steps(c, number)
         if number > 1:
-            c.text(24, baseline(252, 12), "可以多选；都没有的话，直接点击“下一步”。", 12, w.BROWN_FAINT)
+            button = "查看结果" if number == 4 else "下一步"
+            c.text(24, baseline(252, 12), f"可以多选；都没有的话，直接点击“{button}”。", 12, w.BROWN_FAINT)
 
     name = skin.picture(f"Test{number}PageBackground", PAGE_WIDTH, TEST_HEIGHT, background)
     skin.element(win, "Background", [name], 0, 0)
@@ -681,6 +684,8 @@ def page_test(skin, number):
         else:
             values = skin.states(prefix, CHECK, a["width"], a["height"], lambda c, s, t=text: w.answer_check(c, t, s))
         skin.element(win, f"Answer{i}", values, a["left"], a["top"] + (i - 1) * a["step"])
+    if number > 1:
+        add_button(skin, win, "Back", "TestBack", "上一步", "cream", 116, 38, -272, 280)
     if number < 4:
         add_button(skin, win, "Next", "TestNext", "下一步", "green", 116, 38, -140, 280)
     else:

@@ -47,6 +47,7 @@ class TrayTest : public ::testing::Test {
       ybc::Check(database->Execute(ybc::BStr(sql), &ok));
     }
     TestOutcome() = TTestOutcome{};
+    TestAnswers() = TTestAnswers{};
     // The monitor library picks its backend once per process: one file for every test.
     QFile::remove(MonitorFile);
   }
