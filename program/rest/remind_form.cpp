@@ -26,6 +26,9 @@ TYBCOfficeRemindForm::TYBCOfficeRemindForm() : TYBCModalSkinForm(kClassName, nul
     FExecute->setCursor(Qt::PointingHandCursor);
     FExecute->OnClick = [this](TYBCSkinImage*) { SetModalResult(kResultOk); };
     FNeverRemind = new TYBCSkinCheckBox(manager, QStringLiteral("NeverRemind"));
+    // Answers "no" as the close button does.
+    FCancel = new TYBCSkinCloseButton(manager, QStringLiteral("Cancel"));
+    FCancel->setCursor(Qt::PointingHandCursor);
   }
   manager->EnableLayered();
 }
