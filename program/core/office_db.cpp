@@ -259,6 +259,8 @@ void TYBCOfficeDB::FlushStatistics(bool final) {
   if (FNaturalResting) {
     const uint32_t end = final ? now : hook.LastInputTick;
     AddRest(true, Span(FRestStartTick, end));
+    FLastNaturalRest =
+        TNaturalRest{office::AddSeconds(Now(), -int64_t(Span(end, now) / 1000)), int64_t(Span(FRestStartTick, end))};
     FRestDueBase = end;
     FWorkStartTick = end;
     FNaturalResting = false;

@@ -63,7 +63,7 @@ class TYBCSkinMainForm : public TYBCSkinForm {
   virtual void SysMenuPopup();
   // Pops the system menu up at the mouse.
   void PopupSysMenu();
-  // "打开主界面(&R)": shows the window here.
+  // "打开主界面(&R)", and a second start: shows the window and brings it forward.
   virtual void mnuTrayRestoreClick();
 
  protected:
