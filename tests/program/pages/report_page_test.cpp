@@ -140,12 +140,26 @@ TEST_F(ReportTest, TheRangeMenuOpensUnderTheLinkWithTodaysDates) {
   EXPECT_EQ(menu->pos(), page->Range()->mapToGlobal(QPoint(0, page->Range()->height() + 1)));
   QStringList captions;
   for (QAction* action : menu->actions()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(captions,
-            QStringList({"今天(2012年3月2日)", "昨天(2012年3月1日)", "前天(2012年2月29日)", "-", "本周", "上周", "-",
-                         "本月(2012年3月)", "上月(2012年2月)", "-", "本年(2012年)", "去年(2011年)"}));
+  EXPECT_EQ(captions, QStringList({"今天(2012年3月2日)", "昨天(2012年3月1日)", "前天(2012年2月29日)", "-",
+                                   "本周(2012年2月26日—3月3日)", "上周(2012年2月19日—25日)", "-", "本月(2012年3月)",
+                                   "上月(2012年2月)", "-", "本年(2012年)", "去年(2011年)"}));
+  // Only the range shown is ticked.
+  const auto ticked = [&] {
+    QStringList names;
+    for (QAction* action : menu->actions()) {
+      if (action->isChecked()) names << action->objectName();
+    }
+    return names;
+  };
+  EXPECT_EQ(ticked(), QStringList{"mnuToday"});
   menu->hide();
   page->RangeItem(TRange::BeforeYesterday)->trigger();
   EXPECT_EQ(page->Range()->text(), QStringLiteral("前天(2012年2月29日)↓"));
+  EXPECT_EQ(ticked(), QStringList{"mnuBeforeYesterday"});
+  page->RangeItem(TRange::ThisWeek)->trigger();
+  EXPECT_EQ(page->Range()->text(), QStringLiteral("本周↓")) << "the link keeps the week short";
+  EXPECT_EQ(ticked(), QStringList{"mnuThisWeek"});
+  page->RangeItem(TRange::BeforeYesterday)->trigger();
   EXPECT_EQ(page->Range()->geometry().right() + 1, page->width() - 24) << "a longer caption grows to the left";
 }
 
@@ -229,6 +243,7 @@ TEST_F(ReportTest, AFailingQueryLeavesThePageAsItWas) {
     page->RangeItem(range)->trigger();
     EXPECT_EQ(Lines(page), lines);
     EXPECT_EQ(page->Range()->text(), caption) << "the caption names the figures shown";
+    EXPECT_TRUE(page->RangeItem(TRange::ThisWeek)->isChecked()) << "and so does the tick";
     EXPECT_EQ(page->Chart()->Bars(), bars);
     EXPECT_TRUE(page->Chart()->isVisible());
     EXPECT_EQ(page->height(), height);
