@@ -471,6 +471,7 @@ class ExportTest : public ReportTest {
       return Target;
     };
     ReportExportDialogs().ShowError = [this](QWidget*, const QString& text) { Errors.push_back(text); };
+    ReportExportDialogs().ShowDone = [this](QWidget*, const QString& text) { Done.push_back(text); };
     return page;
   }
 
@@ -478,6 +479,7 @@ class ExportTest : public ReportTest {
   QString Target;
   QString Suggested;
   std::vector<QString> Errors;
+  std::vector<QString> Done;
   std::vector<TStatisticsRow> Rows;
 };
 
@@ -488,6 +490,7 @@ TEST_F(ExportTest, TheExportedFileReadsBackAsTheRangesRows) {
   EXPECT_EQ(page->Export()->text(), QStringLiteral("导出…"));
   Click(page->Export());
   EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Done, std::vector<QString>{QStringLiteral("使用报告已导出到：\n") + Target}) << "says where it went";
   EXPECT_EQ(QFileInfo(Suggested).fileName(), QStringLiteral("伏案宝使用报告 本月(2024年3月).csv"));
   const auto lines = ReadCsv(Target);
   ASSERT_EQ(lines.size(), Rows.size() + 1);
@@ -515,6 +518,7 @@ TEST_F(ExportTest, CancellingTheDialogWritesNothing) {
   Click(page->Export());
   EXPECT_FALSE(Suggested.isEmpty());
   EXPECT_TRUE(Errors.empty());
+  EXPECT_TRUE(Done.empty());
   EXPECT_TRUE(QDir(Out.path()).isEmpty());
 }
 
@@ -524,8 +528,9 @@ TEST_F(ExportTest, AnUnwritablePathGivesTheMessageAndNoFile) {
   Target = Out.filePath(QStringLiteral("missing folder/march.csv"));
   Click(page->Export());
   ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_TRUE(Errors.front().startsWith(QStringLiteral("导出失败：无法写入文件“"))) << Errors.front().toStdString();
-  EXPECT_TRUE(Errors.front().contains(Target));
+  EXPECT_EQ(Errors.front(), QStringLiteral("导出失败：无法写入文件“%1”。\n文件夹不存在。").arg(Target))
+      << "no English system message in it";
+  EXPECT_TRUE(Done.empty());
   EXPECT_FALSE(QFile::exists(Target));
 }
 
