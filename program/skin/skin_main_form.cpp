@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
@@ -147,7 +148,16 @@ void TYBCSkinMainForm::ShowUpgradePrompt() {
 }
 
 void TYBCSkinMainForm::OpenBalloonLink(const QString& link) {
-  if (!link.isEmpty() && FServices.OpenUrl) FServices.OpenUrl(link);
+  if (!link.isEmpty()) OpenLink(link);
+}
+
+void TYBCSkinMainForm::OpenLink(const QString& url) {
+  if (!FServices.OpenUrl) return;
+  FServices.OpenUrl(url, [window = QPointer<TYBCSkinMainForm>(this), url] {
+    if (window == nullptr) return;
+    window->ShowBalloon(QStringLiteral("无法打开网页"),
+                        QStringLiteral("没有浏览器打开这个网页，请在浏览器中输入：\n") + url, QString(), 1);
+  });
 }
 
 void TYBCSkinMainForm::TrayIconClick() { ShowMainWindow(); }

@@ -18,8 +18,8 @@ class QSystemTrayIcon;
 struct TYBCMainFormServices {
   // Restores a window of any process and makes it the active one; false when it could not.
   std::function<bool(uintptr_t window)> ActivateWindow;
-  // Opens an address in the user's browser.
-  std::function<void(const QString& url)> OpenUrl;
+  // Opens an address in the user's browser; calls notOpened (once, later) when no browser took it.
+  std::function<void(const QString& url, std::function<void()> notOpened)> OpenUrl;
   // One line in the program's log.
   std::function<void(const QString& text)> WriteLog;
   // Where a second start and outside tools find the main window; none: not published.
@@ -44,6 +44,8 @@ class TYBCSkinMainForm : public TYBCSkinForm {
   void ShowBalloon(const QString& title, const QString& text, const QString& link, int icon);
   void ShowUpgradePrompt();
   virtual void OpenBalloonLink(const QString& link);
+  // Opens an address in the browser; says so in a balloon when no browser opens it.
+  void OpenLink(const QString& url);
   const QString& BalloonUrl() const { return FBalloonUrl; }
   // Told of every balloon shown, after it is up; for observers such as tests.
   std::function<void(const QString& title, const QString& text)> OnBalloonShown;

@@ -413,13 +413,9 @@ void TYBCOfficeMainForm::mnuTrayRestoreClick() {
   ShowMainWindow();
 }
 
-void TYBCOfficeMainForm::OpenHomePage() {
-  if (Services().OpenUrl) Services().OpenUrl(FContext.HomePage);
-}
+void TYBCOfficeMainForm::OpenHomePage() { OpenLink(FContext.HomePage); }
 
-void TYBCOfficeMainForm::OpenSitePage(const QString& path) {
-  if (Services().OpenUrl) Services().OpenUrl(FContext.HomePage + path);
-}
+void TYBCOfficeMainForm::OpenSitePage(const QString& path) { OpenLink(FContext.HomePage + path); }
 
 uintptr_t TYBCOfficeMainForm::MonitorOfWindow() const {
   const qsizetype index = QGuiApplication::screens().indexOf(screen());

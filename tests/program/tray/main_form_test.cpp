@@ -9,6 +9,7 @@
 #include "main_page.h"
 #include "office_mirrors.h"
 #include "skin/application.h"
+#include "skin/skin_label.h"
 #include "tray_fixture.h"
 
 namespace office::test {
@@ -346,10 +347,29 @@ TEST_F(TrayTest, BalloonLinkOpensOnceAndALaterBalloonWithoutLinkOpensNothing) {
 
 TEST_F(TrayTest, SiteLinksOpenBelowTheMakersHomePage) {
   TYBCOfficeMainForm& form = Make();
+  std::vector<QString> balloons;
+  form.OnBalloonShown = [&](const QString&, const QString& text) { balloons.push_back(text); };
   form.mnuTrayOnlineHelpClick();
   form.mnuTrayFeedbackClick();
   EXPECT_EQ(Opened, (std::vector<QString>{QStringLiteral("https://www.chengshi.example/help"),
                                           QStringLiteral("https://www.chengshi.example/feedback")}));
+  EXPECT_TRUE(balloons.empty()) << "a browser took them";
+}
+
+TEST_F(TrayTest, ALinkNoBrowserOpensIsSaidWithItsAddress) {
+  TYBCOfficeMainForm& form = Make();
+  BrowserOpens = false;
+  std::vector<QString> balloons;
+  form.OnBalloonShown = [&](const QString& title, const QString& text) { balloons.push_back(title + u'|' + text); };
+  form.mnuTrayOnlineHelpClick();
+  form.mnuTrayFeedbackClick();
+  auto* link = form.findChild<TYBCSkinHyperlinkLabel*>(QStringLiteral("Link"));
+  ASSERT_NE(link, nullptr);
+  QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(link->width() / 2, link->height() / 2));
+  const QString said = QStringLiteral("无法打开网页|没有浏览器打开这个网页，请在浏览器中输入：\n");
+  EXPECT_EQ(balloons, (std::vector<QString>{said + QStringLiteral("https://www.chengshi.example/help"),
+                                            said + QStringLiteral("https://www.chengshi.example/feedback"),
+                                            said + QStringLiteral("https://www.chengshi.example")}));
 }
 
 TEST_F(TrayTest, SystemMenuRulesFollowTheMinimizeBoxTheStateAndModalWindows) {

@@ -80,7 +80,10 @@ class TrayTest : public ::testing::Test {
       Activated.push_back(window);
       return ActivateResult;
     };
-    context.Services.OpenUrl = [this](const QString& url) { Opened.push_back(url); };
+    context.Services.OpenUrl = [this](const QString& url, std::function<void()> notOpened) {
+      Opened.push_back(url);
+      if (!BrowserOpens) notOpened();
+    };
     context.Services.WriteLog = [this](const QString& text) { Logged.push_back(text); };
     context.MakeModel = [this](IOfficeWindows& windows) {
       TYBCOfficeDBContext model;
@@ -137,6 +140,7 @@ class TrayTest : public ::testing::Test {
   TFakeCallDetector Calls;
   TFakeClock Clock;
   bool ActivateResult = true;
+  bool BrowserOpens = true;
   std::vector<uintptr_t> Activated;
   std::vector<QString> Opened;
   std::vector<QString> Logged;
