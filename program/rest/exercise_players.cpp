@@ -1,7 +1,9 @@
 #include "exercise_players.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMovie>
 #include <QPainter>
@@ -27,6 +29,8 @@ class TNotifying {
 TYBCExerciseAudio::TYBCExerciseAudio() = default;
 
 TYBCExerciseAudio::~TYBCExerciseAudio() { Close(); }
+
+bool TYBCExerciseAudio::OutputAvailable() { return !QMediaDevices::audioOutputs().isEmpty(); }
 
 bool TYBCExerciseAudio::Open(const QString& file) {
   Close();

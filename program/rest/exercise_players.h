@@ -20,6 +20,9 @@ class TYBCExerciseAudio final {
   TYBCExerciseAudio(const TYBCExerciseAudio&) = delete;
   TYBCExerciseAudio& operator=(const TYBCExerciseAudio&) = delete;
 
+  // Whether the desktop has a sound device: without one a track plays unheard into nothing.
+  static bool OutputAvailable();
+
   // Opens the file for playing; false when it does not exist.
   bool Open(const QString& file);
   bool IsOpen() const { return FPlayer != nullptr; }

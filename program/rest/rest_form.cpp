@@ -91,6 +91,10 @@ TYBCOfficeRestForm::TYBCOfficeRestForm(const office::TRestWindowsContext& contex
   // The one-minute count shows in the seven-segment face from the start.
   FStopRestLabel = MakeLabel(this, "StopRestLabel", FCountFamily, 24, false, QColor(93, 94, 94));
   FStopRestLabel->setText(QStringLiteral("01:00"));
+  FSoundNote = MakeLabel(this, "SoundNote", QStringLiteral("宋体"), 14, false, QColor(0xE0, 0xE6, 0xD8));
+  FSoundNote->setText(QStringLiteral("没有可用的声音设备，听不到眼保健操的讲解。"));
+  FSoundNote->adjustSize();
+  FSoundNote->hide();
   FFlashMirror = new QWidget(this);
   FFlashMirror->setObjectName(QStringLiteral("FlashMirror"));
   FFlashMirror->setAutoFillBackground(true);
@@ -101,7 +105,10 @@ TYBCOfficeRestForm::TYBCOfficeRestForm(const office::TRestWindowsContext& contex
   BuildElements();
 
   FEyeAudio.OnFinished = [this] { StopPlay(); };
-  FEyeAudio.OnFailed = [this] { FStopPlayButton->hide(); };
+  FEyeAudio.OnFailed = [this] {
+    FStopPlayButton->hide();
+    FSoundNote->hide();
+  };
   FHotkeyBlock = std::make_unique<THotkeyBlock>(FContext.ProhibitHotkey);
   if (FContext.SuspendScreenSaver) FScreenSaver = FContext.SuspendScreenSaver();
 
@@ -154,6 +161,7 @@ void TYBCOfficeRestForm::PlaceElements() {
   FScreenImage->setGeometry(rect());
   const int exercisesTop = FExEyeButton->y();
   FStopPlayButton->move((w - FStopPlayButton->width()) / 2, (h - FStopPlayButton->height()) / 2);
+  FSoundNote->move((w - FSoundNote->width()) / 2, FStopPlayButton->y() + FStopPlayButton->height() + 16);
   FCountdownImage->move((w - FCountdownImage->width()) / 2, h / 2 - FCountdownImage->height() - 8);
   PlaceStopRestCount();
   FRestTimeImage->move((w - FRestTimeImage->width()) / 2, exercisesTop - 32);
@@ -288,6 +296,11 @@ void TYBCOfficeRestForm::ExEye() {
   FEyeAudio.Play();
   FStopPlayButton->show();
   FStopPlayButton->raise();
+  // It still runs its length, for the exercise's time, but the user must know it is silent.
+  if (FContext.SoundOutputAvailable && !FContext.SoundOutputAvailable()) {
+    FSoundNote->show();
+    FSoundNote->raise();
+  }
 }
 
 void TYBCOfficeRestForm::ExNeck() {
@@ -336,6 +349,7 @@ void TYBCOfficeRestForm::ShowAnimation(const QString& file) {
 }
 
 void TYBCOfficeRestForm::CloseAudio() {
+  FSoundNote->hide();
   if (!FEyeAudio.IsOpen()) return;
   FEyeAudio.Close();
   FStopPlayButton->hide();

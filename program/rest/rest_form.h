@@ -66,6 +66,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   QLabel* InfoLabel() const { return FInfoLabel; }
   QLabel* InfoLabelSmall() const { return FInfoLabelSmall; }
   QLabel* StopRestLabel() const { return FStopRestLabel; }
+  // Under "StopPlay" while the eye exercise plays on a desktop without a sound device.
+  QLabel* SoundNote() const { return FSoundNote; }
   QWidget* FlashMirror() const { return FFlashMirror; }
   TYBCAnimationPlayer* FlashPlayer() const { return FFlashPlayer; }
   TYBCExerciseAudio& EyeAudio() { return FEyeAudio; }
@@ -126,6 +128,7 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   TYBCAnimationPlayer* FFlashPlayer = nullptr;
   QLabel* FInfoLabelSmall = nullptr;
   QLabel* FStopRestLabel = nullptr;
+  QLabel* FSoundNote = nullptr;
   QWidget* FFlashMirror = nullptr;
 
   TYBCSkinImage* FCountdownImage = nullptr;

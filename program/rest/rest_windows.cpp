@@ -1,5 +1,7 @@
 #include "rest_windows.h"
 
+#include "exercise_players.h"
+
 #include <QGuiApplication>
 #include <stdexcept>
 
@@ -34,6 +36,7 @@ TRestWindowsContext ProgramRestWindowsContext(ybc::ComPtr<IYBCConfig> config,
   context.CaptureScreen = CaptureScreen;
   context.LetScreensSettle = LetScreensSettle;
   context.SecondMs = int(1000 / platform::TestClockScale());
+  context.SoundOutputAvailable = TYBCExerciseAudio::OutputAvailable;
   return context;
 }
 

@@ -383,6 +383,32 @@ TEST_F(RestFormTest, TheEyeExercisePlaysToItsEndThenTheScreenGoesOnOrCloses) {
   EXPECT_EQ(Controller.Exercises, 1) << "140 seconds of the eye exercise";
 }
 
+TEST_F(RestFormTest, WithoutASoundDeviceTheEyeExerciseSaysItCannotBeHeard) {
+  WriteAllMedia();
+  for (const bool sound : {true, false}) {
+    Context.SoundOutputAvailable = [sound] { return sound; };
+    TYBCOfficeRestForm form(Context);
+    Modal([&] { return form.ShowRest(300); },
+          [&] {
+            form.ExEye();
+            ASSERT_TRUE(form.EyeAudio().IsOpen());
+            EXPECT_FALSE(form.StopPlayButton()->isHidden());
+            EXPECT_EQ(form.SoundNote()->isHidden(), sound) << sound;
+            if (!sound) {
+              EXPECT_EQ(form.SoundNote()->text(), QStringLiteral("没有可用的声音设备，听不到眼保健操的讲解。"));
+              // Below the stop button, centred, on the screen.
+              const QRect note = form.SoundNote()->geometry();
+              EXPECT_GT(note.top(), form.StopPlayButton()->geometry().bottom());
+              EXPECT_LE(std::abs(note.center().x() - form.rect().center().x()), 1);
+              EXPECT_TRUE(form.rect().contains(note));
+            }
+            form.StopPlay();
+            EXPECT_TRUE(form.SoundNote()->isHidden()) << "gone with the track";
+            TickTo(form, 301);
+          });
+  }
+}
+
 TEST_F(RestFormTest, AnEndedTrackReturnsToTheCountdownWhileRestIsLeft) {
   WriteAllMedia();
   TYBCOfficeRestForm form(Context);
