@@ -89,6 +89,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A window manager that sizes the screen its own way gets everything placed for that size.
+  void resizeEvent(QResizeEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -99,6 +101,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   // Places everything for the window's size; again when the screens change.
   void PlaceElements();
   void PlaceStopRestCount();
+  // The film's frame, player and close button for the film loaded, or for any film.
+  void PlaceFilm();
   // The rest screen on the primary screen, a cover on every other one.
   void ArrangeScreens();
   // Puts the rest screen over the whole of a screen; again when the screen has changed.

@@ -383,12 +383,16 @@ def rest_form(skin):
     """
     win = Window("TYBCOfficeRestForm", 1366, 768, dark=True)
 
+    # Centred on the picture's middle, as the window centres the picture and the count under it:
+    # the title with its leaf (5 characters of 34 pixels, a gap, the leaf), the line, the marks.
     def countdown(c):
-        c.text(0, 40, "休息一下吧", 34, "#EEF5E0", bold=True)
-        w.icon_leaf(c, 182, 10, 28, w.GREEN_LEAF, vein="#DDEBC2")
-        c.text(1, 72, "闭上眼睛，深呼吸，舒展一下身体", 15, "#AEBFA2")
-        c.rect(1, 87, 52, 3, 1.5, fill=w.GREEN_LEAF)
-        c.rect(57, 87, 14, 3, 1.5, fill=w.GREEN_LEAF, opacity=0.5)
+        middle = 150
+        title_left = middle - (5 * 34 + 8 + 28) // 2
+        c.text(title_left, 40, "休息一下吧", 34, "#EEF5E0", bold=True)
+        w.icon_leaf(c, title_left + 5 * 34 + 8, 10, 28, w.GREEN_LEAF, vein="#DDEBC2")
+        c.text(middle, 72, "闭上眼睛，深呼吸，舒展一下身体", 15, "#AEBFA2", anchor="middle")
+        c.rect(middle - 35, 87, 52, 3, 1.5, fill=w.GREEN_LEAF)
+        c.rect(middle + 21, 87, 14, 3, 1.5, fill=w.GREEN_LEAF, opacity=0.5)
 
     def rest_stop(c):
         w.icon_hourglass(c, 0, 0, 24, "#A2A3A2")
@@ -408,27 +412,32 @@ def rest_form(skin):
                  comment="before the one-minute count left of \"StopRest\"; the window sets its Left")
     skin.element(win, "RestTime", [skin.picture("RestTimePanel", 200, 30, rest_time)], 0, 0,
                  comment="behind the elapsed time in the exercise view, placed by the window")
-    add_button(skin, win, "ExEye", "RestExEye", "眼保健操", "glass", 152, 48, -524, -96, icon="eye", size=15)
-    add_button(skin, win, "ExNeck", "RestExNeck", "颈部操", "glass", 152, 48, -356, -96, icon="neck", size=15)
-    add_button(skin, win, "ExHand", "RestExHand", "手部操", "glass", 152, 48, -188, -96, icon="hand", size=15)
+    # The window lays the exercise buttons it shows out in a row centred under the count, 16
+    # pixels apart; their Top counts from the bottom edge.
+    add_button(skin, win, "ExEye", "RestExEye", "眼保健操", "glass", 152, 48, 0, -96, icon="eye", size=15)
+    add_button(skin, win, "ExNeck", "RestExNeck", "颈部操", "glass", 152, 48, 0, -96, icon="neck", size=15)
+    add_button(skin, win, "ExHand", "RestExHand", "手部操", "glass", 152, 48, 0, -96, icon="hand", size=15)
     add_button(skin, win, "StopPlay", "RestStopPlay", "停止播放", "glass", 160, 48, 0, 0, icon="stop", size=15)
     add_close(skin, win, "StopFlash", "RestStopFlash", "flash", 36, 0, 0)
 
     # For review: the countdown view and the exercise view at 1366 x 768, placed as the window does.
     ww, wh = win.width, win.height
-    exercises = [item for item in win.items if item[1] in ("RestExEye", "RestExNeck", "RestExHand")]
+    row_left = (ww - 3 * 152 - 2 * 16) // 2
+    exercises = [("picture", name, row_left + i * (152 + 16), -96)
+                 for i, name in enumerate(("RestExEye", "RestExNeck", "RestExHand"))]
     count_left, count_top = (ww - 300) // 2, wh // 2 - 100 - 8
     label_width = 104
     stop_width = 140
     stop_left = ww - stop_width - label_width - 24 - 16
     win.items = [("picture", "RestCountdown", count_left, count_top),
-                 ("composed", count_left, wh // 2, review_text(0, 64, "04:59", 64, "#436E80", False, font="DSEG7 Classic")),
+                 ("composed", count_left, wh // 2, review_text(150, 64, "04:59", 64, "#436E80", False,
+                                                                anchor="middle", font="DSEG7 Classic")),
                  ("picture", "RestStopRestDisabled", -140, 24), ("picture", "RestStopIcon", stop_left, 31),
                  ("composed", ww - stop_width - label_width - 8, 29, review_text(0, 24, "00:45", 24, "#5D5E5E", False,
                                                                            font="DSEG7 Classic"))] + exercises
     exercise = Window("TYBCOfficeRestForm.exercise", ww, wh, dark=True)
     mirror_w = ww * 3 // 4
-    rest_time_top = wh - 96 - 32
+    rest_time_top = wh - 96 - 16 - 30
     mirror_h = wh - (wh - rest_time_top) * 2 - 32
     mirror_left, mirror_top = (ww - mirror_w) // 2, (wh - mirror_h) // 2
     exercise.items = [("composed", mirror_left, mirror_top, f'<rect width="{mirror_w}" height="{mirror_h}" fill="#FFFFFF"/>'),
