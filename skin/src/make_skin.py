@@ -651,7 +651,7 @@ def page_adjust(skin):
                                    (314, 152, 42, "10 分钟"), (32, 256, 84, "自然休息时间："), (320, 256, 36, "3 分钟")):
         win.items.append(("label", left, top, width, 12, text, "#584000", 12))
     for top in (96, 168, 272):
-        win.items.append(("slider", 32, top, 337, 33))
+        win.items.append(("slider", 32, top, 326, 33))
 
 
 

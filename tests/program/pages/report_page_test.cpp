@@ -371,6 +371,45 @@ TEST_F(ReportTest, AYearHasAWeekPerBar) {
   EXPECT_EQ(page->Chart()->Scale().Top, 3);
 }
 
+// Labels keep clear of the axis and of each other, an even step of them where all would
+// crowd (the year's months), today's always; month and week charts too.
+TEST_F(ReportTest, ChartLabelsNeitherTouchTheAxisNorCrowd) {
+  SetToday(QDate(2024, 11, 20));
+  auto* page = OpenReportWith({Times(QDate(2024, 11, 19), 2 * kHour, 0)});
+  ASSERT_NE(page, nullptr);
+  for (const TRange range : {TRange::ThisYear, TRange::LastYear, TRange::ThisMonth, TRange::ThisWeek}) {
+    page->RangeItem(range)->trigger();
+    const TYBCOfficeReportChart* chart = page->Chart();
+    const auto& labels = chart->PlacedLabels();
+    ASSERT_GE(labels.size(), 3u) << int(range);
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const QRect rect = labels[i].Rect;
+      EXPECT_GE(rect.left(), chart->PlotArea().left() + 2) << int(range) << ": clear of the axis";
+      EXPECT_LE(rect.right(), chart->width() - 1) << int(range);
+      if (i > 0) {
+        EXPECT_GE(rect.left() - labels[i - 1].Rect.right() - 1, TYBCOfficeReportChart::kLabelGap)
+            << int(range) << ": " << chart->Bars()[labels[i].Bar].Label.toStdString();
+      }
+    }
+    const bool todayLabelled = std::any_of(labels.begin(), labels.end(), [&](const auto& label) {
+      return chart->Bars()[label.Bar].Today && !chart->Bars()[label.Bar].Label.isEmpty();
+    });
+    const bool todayHasLabel = std::any_of(chart->Bars().begin(), chart->Bars().end(),
+                                           [](const TChartBar& bar) { return bar.Today && !bar.Label.isEmpty(); });
+    EXPECT_EQ(todayLabelled, todayHasLabel) << int(range);
+  }
+  // A year names its months at an even step: 1月, 3月, ... or every month where they fit.
+  page->RangeItem(TRange::LastYear)->trigger();
+  QStringList months;
+  for (const auto& label : page->Chart()->PlacedLabels()) months << page->Chart()->Bars()[label.Bar].Label;
+  ASSERT_FALSE(months.isEmpty());
+  EXPECT_EQ(months.front(), QStringLiteral("1月"));
+  const int step = months.size() > 1 ? months[1].chopped(1).toInt() - 1 : 1;
+  for (qsizetype i = 0; i < months.size(); ++i) {
+    EXPECT_EQ(months[i], QStringLiteral("%1月").arg(1 + int(i) * step)) << months.join(u' ').toStdString();
+  }
+}
+
 TEST_F(ReportTest, AnEmptyRangeSaysSoOnTheChart) {
   SetToday(QDate(2024, 3, 8));
   auto* page = OpenReportWith({Times(QDate(2024, 3, 8), 2 * kHour, 0)});
