@@ -372,6 +372,53 @@ TEST_F(RestEndToEnd, RemindInTenMinutesMovesTheNextRestByTenMinutes) {
   EXPECT_FALSE(Shown(kRestTitle));
 }
 
+// Where a window stands among the root window's children, bottom first; -1 when it is none.
+int StackingPlace(const std::string& display, uintptr_t window) {
+  ::Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return -1;
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  int place = -1;
+  if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      if (children[i] == window) place = int(i);
+    }
+    XFree(children);
+  }
+  XCloseDisplay(connection);
+  return place;
+}
+
+TEST_F(RestEndToEnd, ATrayMenuOpenedDuringTheCountdownStaysAboveThePopup) {
+  TUser user(1);
+  // The countdown takes 7.5 seconds of the real clock whatever the test clock says.
+  Start(user, 20);
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  const auto icon = gDesktop->FindTrayIcon(Program->Pid());
+  ASSERT_TRUE(icon);
+  ClickAt(gDesktop->WindowGeometry(*icon)->center());
+  WindowMatch menu;
+  menu.Name = QStringLiteral("伏案宝");
+  menu.Pid = Program->Pid();
+  menu.OverrideRedirect = true;
+  menu.TopLevel = true;  // not the tray icon, of the same name and kind
+  const auto menuWindow = gDesktop->FindWindow(menu, 5s);
+  ASSERT_TRUE(menuWindow) << "no tray menu";
+  const auto popupWindow = Find(kPopupTitle, 0ms);
+  ASSERT_TRUE(popupWindow) << "the popup went before the menu could be looked at";
+  // Five turns of the popup's 200 ms timer, which raised it over everything.
+  PumpFor(1s);
+  const int menuPlace = StackingPlace(gDesktop->Display(), *menuWindow);
+  const int popupPlace = StackingPlace(gDesktop->Display(), *popupWindow);
+  ASSERT_GE(menuPlace, 0);
+  ASSERT_GE(popupPlace, 0);
+  EXPECT_GT(menuPlace, popupPlace) << "the popup covers the menu";
+  Shot(QStringLiteral("rest_popup_with_menu"));
+  gDesktop->Xdotool({"key", "Escape"});
+}
+
 TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {
   EXPECT_TRUE(KeysReachTheTypingWindow()) << "the typing window does not take keys at all";
   TUser user(5);
