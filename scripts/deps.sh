@@ -12,8 +12,8 @@ packages=(
   libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libsystemd-dev
   # exercise media: the spoken eye exercise, the animated films
   espeak-ng lame libwebp-dev
-  # run time: archive engine, fonts, media
-  p7zip-full fonts-wqy-microhei fonts-dseg gstreamer1.0-plugins-good
+  # run time: archive engine, fonts, media, Qt's own texts in Chinese
+  p7zip-full fonts-wqy-microhei fonts-dseg gstreamer1.0-plugins-good qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev sqlite3
   xvfb xauth xdotool picom jwm openssl python3

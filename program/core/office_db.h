@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -105,6 +106,13 @@ class TYBCOfficeDB final : public QObject {
   bool RestWaitsForCall() const { return FRestWaitsForCall; }
   bool SoftwareResting() const { return FSoftwareResting; }
   bool NaturalResting() const { return FNaturalResting; }
+  // The natural rest recorded last in this run, for the tray to acknowledge: when it ended
+  // (local date-time) and how long it lasted.
+  struct TNaturalRest {
+    double End = 0;
+    int64_t Ms = 0;
+  };
+  const std::optional<TNaturalRest>& LastNaturalRest() const { return FLastNaturalRest; }
   const QTimer& Timer() const { return *FTimer; }
 
  private:
@@ -166,6 +174,7 @@ class TYBCOfficeDB final : public QObject {
   int32_t FNaturalRestTime = 3;
   bool FDeferOnCall = true;
   bool FRestWaitsForCall = false;
+  std::optional<TNaturalRest> FLastNaturalRest;
 
   // Statistics whose update and insert both failed, by the day they belong to, written again
   // at the next flush.

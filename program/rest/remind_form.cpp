@@ -29,6 +29,9 @@ TYBCOfficeRemindForm::TYBCOfficeRemindForm()
     FExecute->setCursor(Qt::PointingHandCursor);
     FExecute->OnClick = [this](TYBCSkinImage*) { SetModalResult(kResultOk); };
     FNeverRemind = new TYBCSkinCheckBox(manager, QStringLiteral("NeverRemind"));
+    // Answers "no" as the close button does.
+    FCancel = new TYBCSkinCloseButton(manager, QStringLiteral("Cancel"));
+    FCancel->setCursor(Qt::PointingHandCursor);
   }
   manager->EnableLayered();
 }

@@ -66,6 +66,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   QLabel* InfoLabel() const { return FInfoLabel; }
   QLabel* InfoLabelSmall() const { return FInfoLabelSmall; }
   QLabel* StopRestLabel() const { return FStopRestLabel; }
+  // Under "StopPlay" while the eye exercise plays on a desktop without a sound device.
+  QLabel* SoundNote() const { return FSoundNote; }
   QWidget* FlashMirror() const { return FFlashMirror; }
   TYBCAnimationPlayer* FlashPlayer() const { return FFlashPlayer; }
   TYBCExerciseAudio& EyeAudio() { return FEyeAudio; }
@@ -87,6 +89,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A window manager that sizes the screen its own way gets everything placed for that size.
+  void resizeEvent(QResizeEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -97,6 +101,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   // Places everything for the window's size; again when the screens change.
   void PlaceElements();
   void PlaceStopRestCount();
+  // The film's frame, player and close button for the film loaded, or for any film.
+  void PlaceFilm();
   // The rest screen on the primary screen, a cover on every other one.
   void ArrangeScreens();
   // Puts the rest screen over the whole of a screen; again when the screen has changed.
@@ -134,6 +140,7 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   TYBCAnimationPlayer* FFlashPlayer = nullptr;
   QLabel* FInfoLabelSmall = nullptr;
   QLabel* FStopRestLabel = nullptr;
+  QLabel* FSoundNote = nullptr;
   QWidget* FFlashMirror = nullptr;
 
   TYBCSkinImage* FCountdownImage = nullptr;

@@ -60,7 +60,7 @@ TYBCOfficeRestRemindForm::TYBCOfficeRestRemindForm()
   LivePopups().push_back(this);
   FTimer.setInterval(kRaiseEveryMs);
   // Other windows that stay on top cannot cover it for long.
-  connect(&FTimer, &QTimer::timeout, this, [this] { raise(); });
+  connect(&FTimer, &QTimer::timeout, this, [this] { RaiseUnlessAMenuIsOpen(); });
   connect(&FSlide, &QPropertyAnimation::finished, this, [this] { SlideFinished(); });
 
   TYBCSkinManager* manager = SkinManager();
@@ -131,8 +131,14 @@ void TYBCOfficeRestRemindForm::ShowSliding() {
 void TYBCOfficeRestRemindForm::SlideFinished() {
   FProgressBar->StartCountdown();
   show();
-  raise();
+  RaiseUnlessAMenuIsOpen();
   FTimer.start();
+}
+
+void TYBCOfficeRestRemindForm::RaiseUnlessAMenuIsOpen() {
+  // A menu the user opened (the tray's, say, to postpone the rest) stays above the popup.
+  if (QApplication::activePopupWidget() != nullptr) return;
+  raise();
 }
 
 void TYBCOfficeRestRemindForm::Rest() {

@@ -1,7 +1,8 @@
 // The rest reminder popup (frmYBCOfficeRestRemind): slides up into the lower right corner of
 // the work area of the screen holding the pointer, says how long the user has worked, counts
 // down seven and a half seconds and then starts the rest, unless the user asks to be reminded
-// again in ten minutes. It stays on top and frees itself when it closes.
+// again in ten minutes. It stays on top, below a menu of the program the user opened, and frees
+// itself when it closes.
 #pragma once
 
 #include <QPropertyAnimation>
@@ -52,6 +53,7 @@ class TYBCOfficeRestRemindForm final : public TYBCSkinForm {
  private:
   QScreen* PointerScreen() const;
   void SlideFinished();
+  void RaiseUnlessAMenuIsOpen();
 
   YBCHandle FHandle;
   QTimer FTimer;

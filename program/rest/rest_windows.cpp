@@ -1,6 +1,7 @@
 #include "rest_windows.h"
 
 #include <unistd.h>
+#include "exercise_players.h"
 
 #include <QGuiApplication>
 #include <stdexcept>
@@ -40,6 +41,7 @@ TRestWindowsContext ProgramRestWindowsContext(ybc::ComPtr<IYBCConfig> config,
   context.WatchWindowsMapped = platform::WatchWindowsMapped;
   context.HoldFront = [] { return platform::HoldSwayFocus(getpid(), QStringLiteral("休息")); };
   context.SecondMs = int(1000 / platform::TestClockScale());
+  context.SoundOutputAvailable = TYBCExerciseAudio::OutputAvailable;
   return context;
 }
 

@@ -40,6 +40,8 @@ struct TRestWindowsContext {
   std::function<std::unique_ptr<platform::Watch>()> HoldFront;
   // Milliseconds of one of the rest screen's seconds: 1000, less under the tests' fast clock.
   int SecondMs = 1000;
+  // Whether the desktop has a sound device for the eye exercise's track; none: taken as yes.
+  std::function<bool()> SoundOutputAvailable;
 };
 
 // The running program's: the hook library, the desktop's screen saver and screens, and the

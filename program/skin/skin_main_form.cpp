@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
@@ -69,8 +70,8 @@ void TYBCSkinMainForm::BuildMenus() {
   FTrayRestore = AddItem(FTrayMenu, QStringLiteral("mnuTrayRestore"), QStringLiteral("打开主界面(&R)"),
                          QStringLiteral("MenuRestore"));
   AddSeparator(FTrayMenu, QStringLiteral("mnuTraySep1"));
+  // No Alt+F4 here: that key hides the window, only this item ends the program.
   FTrayExit = AddItem(FTrayMenu, QStringLiteral("mnuTrayExit"), QStringLiteral("退出(&X)"), QStringLiteral("MenuExit"));
-  FTrayExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   connect(FTrayMenu, &QMenu::aboutToShow, this, [this] { TrayMenuPopup(); });
   connect(FTrayRestore, &QAction::triggered, this, [this] { mnuTrayRestoreClick(); });
   connect(FTrayExit, &QAction::triggered, this, [this] { close(); });
@@ -85,12 +86,17 @@ void TYBCSkinMainForm::BuildMenus() {
   FSysHide = AddItem(FSysMenu, QStringLiteral("mnuSysHide"), QStringLiteral("隐藏到任务栏通知区域(&H)"));
   AddSeparator(FSysMenu, QStringLiteral("mnuSysSep2"));
   FSysExit = AddItem(FSysMenu, QStringLiteral("mnuSysExit"), QStringLiteral("关闭(&C)"), QStringLiteral("MenuExit"));
+  // Shown in the menu; the window's own shortcut below does the work.
   FSysExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  FSysExit->setShortcutContext(Qt::WidgetShortcut);
   connect(FSysMenu, &QMenu::aboutToShow, this, [this] { SysMenuPopup(); });
   connect(FSysRestore, &QAction::triggered, this, [this] { ShowMainWindow(); });
   connect(FSysMinimize, &QAction::triggered, this, [this] { showMinimized(); });
   connect(FSysHide, &QAction::triggered, this, [this] { hide(); });
-  connect(FSysExit, &QAction::triggered, this, [this] { close(); });
+  // Closing the window, as × does, puts the program in the notification area.
+  connect(FSysExit, &QAction::triggered, this, [this] { hide(); });
+  auto* closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+  connect(closeKey, &QShortcut::activated, this, [this] { hide(); });
 
   // X11 has no system menu on a task-bar button: the skinned one opens on Alt+Space.
   auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
@@ -112,7 +118,7 @@ void TYBCSkinMainForm::Publish(const QString& className, const QString& title) {
   // Runs from the event loop; the result goes back to the process that asked.
   FPublication =
       FServices.Windows->Publish(className, title, [this](uint32_t message, uintptr_t, intptr_t) -> intptr_t {
-        if (message == YBCM_ACTIVATE) ShowMainWindow();
+        if (message == YBCM_ACTIVATE) mnuTrayRestoreClick();
         if (message == YBCM_CLOSE) close();
         return 0;
       });
@@ -180,7 +186,16 @@ void TYBCSkinMainForm::ShowUpgradePrompt() {
 }
 
 void TYBCSkinMainForm::OpenBalloonLink(const QString& link) {
-  if (!link.isEmpty() && FServices.OpenUrl) FServices.OpenUrl(link);
+  if (!link.isEmpty()) OpenLink(link);
+}
+
+void TYBCSkinMainForm::OpenLink(const QString& url) {
+  if (!FServices.OpenUrl) return;
+  FServices.OpenUrl(url, [window = QPointer<TYBCSkinMainForm>(this), url] {
+    if (window == nullptr) return;
+    window->ShowBalloon(QStringLiteral("无法打开网页"),
+                        QStringLiteral("没有浏览器打开这个网页，请在浏览器中输入：\n") + url, QString(), 1);
+  });
 }
 
 void TYBCSkinMainForm::TrayIconClick() { ShowMainWindow(); }
@@ -192,9 +207,9 @@ void TYBCSkinMainForm::ApplicationException(const QString& text) {
 }
 
 void TYBCSkinMainForm::TrayMenuPopup() {
-  const bool hidden = !isVisible();
-  FTrayRestore->setEnabled(hidden);
-  FTrayMenu->setDefaultAction(hidden ? FTrayRestore : FTrayExit);
+  // Always there: it also brings a window forward that other windows cover.
+  FTrayRestore->setEnabled(true);
+  FTrayMenu->setDefaultAction(isVisible() ? FTrayExit : FTrayRestore);
 }
 
 void TYBCSkinMainForm::SysMenuPopup() {
@@ -230,6 +245,13 @@ bool TYBCSkinMainForm::event(QEvent* event) {
 }
 
 void TYBCSkinMainForm::closeEvent(QCloseEvent* event) {
+  // The window manager's close (Alt+F4, a close button of its own) hides the window as × does;
+  // the program's own close() below ends it.
+  if (event->spontaneous()) {
+    event->ignore();
+    hide();
+    return;
+  }
   TYBCSkinForm::closeEvent(event);
   // Closing the main window ends the program, also while it is hidden in the tray. Every event
   // loop ends, a modal one too; quit() would first ask the other windows to close, and one

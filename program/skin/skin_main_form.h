@@ -23,8 +23,8 @@ class QSystemTrayIcon;
 struct TYBCMainFormServices {
   // Restores a window of any process and makes it the active one; false when it could not.
   std::function<bool(uintptr_t window)> ActivateWindow;
-  // Opens an address in the user's browser.
-  std::function<void(const QString& url)> OpenUrl;
+  // Opens an address in the user's browser; calls notOpened (once, later) when no browser took it.
+  std::function<void(const QString& url, std::function<void()> notOpened)> OpenUrl;
   // One line in the program's log.
   std::function<void(const QString& text)> WriteLog;
   // Where a second start and outside tools find the main window; none: not published.
@@ -67,6 +67,8 @@ class TYBCSkinMainForm : public TYBCSkinForm {
   TYBCSkinBalloon* SkinBalloon() const { return FSkinBalloon; }
   void ShowUpgradePrompt();
   virtual void OpenBalloonLink(const QString& link);
+  // Opens an address in the browser; says so in a balloon when no browser opens it.
+  void OpenLink(const QString& url);
   const QString& BalloonUrl() const { return FBalloonUrl; }
   // Told of every balloon shown, after it is up; for observers such as tests.
   std::function<void(const QString& title, const QString& text)> OnBalloonShown;
@@ -86,7 +88,7 @@ class TYBCSkinMainForm : public TYBCSkinForm {
   virtual void SysMenuPopup();
   // Pops the system menu up at the mouse.
   void PopupSysMenu();
-  // "打开主界面(&R)": shows the window here.
+  // "打开主界面(&R)", and a second start: shows the window and brings it forward.
   virtual void mnuTrayRestoreClick();
 
  protected:

@@ -19,6 +19,7 @@
 #include "main_page.h"
 #include "monitor_common.h"
 #include "office_mirrors.h"
+#include "remind_text.h"
 #include "rest_windows.h"
 #include "skin/desktop_area.h"
 #include "skin/skin_button.h"
@@ -34,6 +35,8 @@ const QString kReminderTitle = QStringLiteral("伏案宝提醒您");
 const char16_t* const kSection = u"伏案宝";
 const char16_t* const kNoAreaHintShown = u"无通知区域提示";
 constexpr int kAreaSettleMs = 500;
+const QString kBrightnessUnavailable =
+    QStringLiteral("此显示器的亮度无法在这里调节：既没有笔记本电脑的背光，也没有可用的 DDC/CI 连接。");
 
 QAction* AddMenuItem(QMenu* menu, QAction* before, const QString& name, const QString& caption) {
   auto* action = new QAction(caption, menu);
@@ -57,6 +60,8 @@ QString HourMinute(double dateTime) {
 TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
     : TYBCSkinMainForm(kClassName, QStringLiteral("伏案宝"), context.Services), FContext(std::move(context)) {
   setObjectName(kClassName);
+  FClickTimer.setSingleShot(true);
+  connect(&FClickTimer, &QTimer::timeout, this, [this] { PopupTrayMenu(); });
   FModel = FContext.MakeModel(*this);
   FRegistration = std::make_unique<office::TOfficeControllerRegistration>(*this);
   BuildTrayMenu();
@@ -126,6 +131,12 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
     modes->addAction(mode);
   }
   FStandard->setChecked(true);
+  // Says why the modes are greyed where the monitor's brightness cannot be set.
+  FMonitorUnavailable = AddMenuItem(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorUnavailable"),
+                                    QStringLiteral("（此显示器的亮度无法在这里调节）"));
+  FMonitorUnavailable->setEnabled(false);
+  FMonitorUnavailable->setVisible(false);
+  monitorMenu->setToolTipsVisible(true);
   AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep4"));
 
   FSetting = AddMenuItem(menu, exit, QStringLiteral("mnuTraySetting"), QStringLiteral("运行全屏程序时推迟休息"));
@@ -265,6 +276,8 @@ void TYBCOfficeMainForm::AddExercise() { FModel->AddExercise(); }
 void TYBCOfficeMainForm::ApplyTestPlan() {
   FModel->SetPlan(office::PlanFromTestOutcome(office::TestOutcome()));
   FModel->SaveProfile(true);
+  // The window goes once the plan is stored: say that it was.
+  ShowBalloon(kReminderTitle, office::PlanSavedText(FModel->Plan()), QString(), 1);
 }
 
 bool TYBCOfficeMainForm::ConfirmRestNow() { return office::ConfirmRestNow(FContext.RestWindows); }
@@ -307,6 +320,10 @@ void TYBCOfficeMainForm::UpdateTrayHint() {
     const QTime due = office::LocalDateTimeOf(FModel->NextRestTime()).time();
     hint += QStringLiteral("\n下一休息时刻 ") + office::ShortTimeText(due, QLocale());
   }
+  // A pause away from the computer counts as a rest: the user sees that it did.
+  if (const auto& rest = FModel->LastNaturalRest(); rest && office::DayNumber(rest->End) == office::DayNumber(Now())) {
+    hint += office::NaturalRestHint(rest->Ms, office::LocalDateTimeOf(rest->End).time());
+  }
   TrayIcon()->setToolTip(hint);
 }
 
@@ -321,17 +338,34 @@ void TYBCOfficeMainForm::TrayMenuPopup() {
   FSetting->setChecked(FModel->DeferOnFullScreen());
   FCallSetting->setChecked(FModel->DeferOnCall());
   FAutoRun->setChecked(FModel->GetAutoRun());
-  for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) mode->setEnabled(FBrightnessAvailable);
+  for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) {
+    mode->setEnabled(FBrightnessAvailable);
+    mode->setToolTip(FBrightnessAvailable ? QString() : kBrightnessUnavailable);
+  }
+  FMonitorUnavailable->setVisible(!FBrightnessAvailable);
+}
+
+// The menu waits until a second click can no longer come: once open it would grab the pointer,
+// and the second click of a double click would only close it again. A tray host that reports
+// each click of a double click on its own (StatusNotifierItem) gives two clicks in a row.
+void TYBCOfficeMainForm::TrayIconClick() {
+  if (FClickTimer.isActive()) {
+    TrayIconDoubleClick();
+    return;
+  }
+  FClickTimer.start(QApplication::doubleClickInterval());
+}
+
+void TYBCOfficeMainForm::TrayIconDoubleClick() {
+  // The second press reports a click and a double click: one restore.
+  if (!FClickTimer.isActive()) return;
+  FClickTimer.stop();
+  mnuTrayRestoreClick();
 }
 
 // The menu grabs the pointer and keyboard itself; making the main window active first (as a
 // task bar menu needs) would close it again on X11, where an activation closes open popups.
-void TYBCOfficeMainForm::TrayIconClick() { TrayMenu()->popup(QCursor::pos()); }
-
-void TYBCOfficeMainForm::TrayIconDoubleClick() {
-  TrayMenu()->hide();
-  mnuTrayRestoreClick();
-}
+void TYBCOfficeMainForm::PopupTrayMenu() { TrayMenu()->popup(QCursor::pos()); }
 
 void TYBCOfficeMainForm::NotificationAreaChanged() {
   const bool present = !FContext.NotificationAreaPresent || FContext.NotificationAreaPresent();
@@ -354,9 +388,11 @@ void TYBCOfficeMainForm::setVisible(bool visible) {
 }
 
 void TYBCOfficeMainForm::closeEvent(QCloseEvent* event) {
-  FEnding = true;
+  // The program's own close ends it; the window manager's (Alt+F4) only hides the window, which
+  // without a notification area minimises it.
+  FEnding = !event->spontaneous();
   TYBCSkinMainForm::closeEvent(event);
-  FEnding = event->isAccepted();
+  FEnding = FEnding && event->isAccepted();
 }
 
 void TYBCOfficeMainForm::PopupMenuFromButton() {
@@ -385,7 +421,8 @@ void TYBCOfficeMainForm::mnuTrayRestDelayClick() { PostponeRest(uint16_t(FModel-
 
 void TYBCOfficeMainForm::mnuTrayTestClick() {
   ShowMainWindow();
-  ShowPage(office::kInitPage);
+  // The user asked for the test: its first question, with the answers of an earlier try.
+  ShowPage(office::kTest1Page);
 }
 
 void TYBCOfficeMainForm::mnuTrayReportClick() {
@@ -433,22 +470,18 @@ void TYBCOfficeMainForm::mnuTrayOnlineHelpClick() { OpenSitePage(QStringLiteral(
 void TYBCOfficeMainForm::mnuTrayFeedbackClick() { OpenSitePage(QStringLiteral("/feedback")); }
 
 void TYBCOfficeMainForm::mnuTrayRestoreClick() {
+  // A window in sight keeps the page the user works on; a hidden one opens on the main page.
   const QWidget* page = FPage != nullptr ? FPage->MirrorForm() : nullptr;
-  if (dynamic_cast<const TYBCOfficeMirrorMainForm*>(page) == nullptr &&
-      dynamic_cast<const TYBCOfficeMirrorInitForm*>(page) == nullptr) {
-    ShowPage(office::kMainPage);
-  }
+  const bool keep = page != nullptr && (isVisible() || dynamic_cast<const TYBCOfficeMirrorMainForm*>(page) != nullptr ||
+                                        dynamic_cast<const TYBCOfficeMirrorInitForm*>(page) != nullptr);
+  if (!keep) ShowPage(office::kMainPage);
   FManager->Changed(nullptr);
   ShowMainWindow();
 }
 
-void TYBCOfficeMainForm::OpenHomePage() {
-  if (Services().OpenUrl) Services().OpenUrl(FContext.HomePage);
-}
+void TYBCOfficeMainForm::OpenHomePage() { OpenLink(FContext.HomePage); }
 
-void TYBCOfficeMainForm::OpenSitePage(const QString& path) {
-  if (Services().OpenUrl) Services().OpenUrl(FContext.HomePage + path);
-}
+void TYBCOfficeMainForm::OpenSitePage(const QString& path) { OpenLink(FContext.HomePage + path); }
 
 uintptr_t TYBCOfficeMainForm::MonitorOfWindow() const {
   const qsizetype index = QGuiApplication::screens().indexOf(screen());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,6 +108,8 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   QAction* mnuTrayMonitorDarkroom() const { return FDarkroom; }
   QAction* mnuTrayMonitorStandard() const { return FStandard; }
   QAction* mnuTrayMonitorOutdoor() const { return FOutdoor; }
+  // The greyed caption under the modes where the brightness cannot be set.
+  QAction* mnuTrayMonitorUnavailable() const { return FMonitorUnavailable; }
   QAction* mnuTraySetting() const { return FSetting; }
   QAction* mnuTrayCallSetting() const { return FCallSetting; }
   QAction* mnuTrayAutoRun() const { return FAutoRun; }
@@ -129,12 +132,13 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   void mnuTrayFeedbackClick();
   void mnuTrayRestoreClick() override;
 
- protected:
+  // Clicks on the tray icon: one opens the tray menu, two in a row the main window.
   void TrayIconClick() override;
   void TrayIconDoubleClick() override;
   // Without a notification area a hidden window could not be found again: it is minimised.
   void setVisible(bool visible) override;
   void closeEvent(QCloseEvent* event) override;
+  bool TrayClickPending() const { return FClickTimer.isActive(); }
 
  private:
   // The model's windows.
@@ -145,6 +149,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   bool ModalWindowUp() const override;
 
   void BuildTrayMenu();
+  void PopupTrayMenu();
   void BuildElements();
   void InitBrightness();
   void SetBrightness(uint32_t value);
@@ -175,6 +180,8 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   std::unique_ptr<platform::Watch> FFullScreenWatch;
   std::unique_ptr<platform::Watch> FClockWatch;
   std::unique_ptr<office::TOfficeControllerRegistration> FRegistration;
+  // Runs from a click on the tray icon until a second click would make it a double click.
+  QTimer FClickTimer;
 
   QAction* FRestNow = nullptr;
   QAction* FRestDelay = nullptr;
@@ -185,6 +192,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   QAction* FDarkroom = nullptr;
   QAction* FStandard = nullptr;
   QAction* FOutdoor = nullptr;
+  QAction* FMonitorUnavailable = nullptr;
   QAction* FSetting = nullptr;
   QAction* FCallSetting = nullptr;
   QAction* FAutoRun = nullptr;

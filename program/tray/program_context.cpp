@@ -1,11 +1,11 @@
 #include "program_context.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QSystemTrayIcon>
-#include <QUrl>
 
 #include "desktop_session.h"
+
+#include "browser.h"
 #include "input_source.h"
 #include "install.h"
 #include "qt_text.h"
@@ -26,8 +26,11 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
     YBCBool ok = YBC_FALSE;
     return YBCSucceeded(utils->ActivateWindow(window, &ok)) && YBCToBool(ok);
   };
-  // A browser that does not open is not reported.
-  context.Services.OpenUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+  context.Services.OpenUrl = [](const QString& url, std::function<void()> notOpened) {
+    platform::OpenInBrowser(url, [notOpened = std::move(notOpened)](bool opened) {
+      if (!opened) notOpened();
+    });
+  };
   ybc::ComPtr<IYBCDebugger> debugger = framework.Debugger;
   context.Services.WriteLog = [debugger](const QString& text) { debugger->WriteLog(office::ToBStr(text)); };
   context.Services.Windows = platform::UserWindowDirectory();

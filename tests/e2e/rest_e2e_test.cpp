@@ -29,6 +29,7 @@
 #include "child_process.h"
 #include "core_application.h"
 #include "monitor_calibrate_form.h"
+#include "rest_look.h"
 #include "skin/application.h"
 #include "skin/skin_button.h"
 #include "skin/skin_unit.h"
@@ -58,9 +59,14 @@ const QString kCoverTitle = QStringLiteral("休息（其他屏幕） — 伏案�
 // Where the skin puts the controls the test clicks, from the window's top left corner.
 const QPoint kPopupRest(24 + 60, 146 + 18);
 const QPoint kPopupWait(212 + 40, 157 + 7);
-// From the rest screen's bottom right corner.
-const QPoint kExEyeFromCorner(-524 + 76, -96 + 24);
-const QPoint kExNeckFromCorner(-356 + 76, -96 + 24);
+// The middle of exercise button index of count on the rest screen: a centred row of buttons
+// 152 pixels wide, 96 pixels above the bottom edge.
+QPoint ExerciseButton(const QRect& screen, int index, int count) {
+  constexpr int kWidth = 152;
+  const std::vector<int> lefts =
+      office::CentredRowLefts(screen.width(), std::vector<int>(size_t(count), kWidth), office::kExerciseGap);
+  return screen.topLeft() + QPoint(lefts.at(size_t(index)) + kWidth / 2, screen.height() - 96 + 24);
+}
 
 std::string Text(const QString& text) { return text.toStdString(); }
 
@@ -324,13 +330,14 @@ class RestEndToEnd : public ::testing::Test {
     }
     return all == 0 ? 1 : double(light) / all;
   }
-  // Pixels near the colour of the big count, in a region.
-  static int CountPixels(const QImage& image, QRect region) {
+  // Pixels near a colour (by default the big count's) in a region.
+  static int CountPixels(const QImage& image, QRect region, QColor colour = QColor(67, 110, 128)) {
     int count = 0;
     for (int y = region.top(); y <= region.bottom(); ++y) {
       for (int x = region.left(); x <= region.right(); ++x) {
         const QColor c = image.pixelColor(x, y);
-        count += std::abs(c.red() - 67) < 12 && std::abs(c.green() - 110) < 12 && std::abs(c.blue() - 128) < 12;
+        count += std::abs(c.red() - colour.red()) < 12 && std::abs(c.green() - colour.green()) < 12 &&
+                 std::abs(c.blue() - colour.blue()) < 12;
       }
     }
     return count;
@@ -391,6 +398,8 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   EXPECT_GT(DarkShare(rest, second, 40), 0.9);
   EXPECT_GT(CountPixels(rest, QRect(first.center().x() - 200, first.center().y(), 400, 90)), 300);
   EXPECT_GT(CountPixels(rest, QRect(second.center().x() - 200, second.center().y(), 400, 90)), 300);
+  // The minute's count in grey beside the greyed "结束休息" at the top right of the 1024-wide primary.
+  EXPECT_GT(CountPixels(rest, QRect(first.right() - 140 - 130, first.top() + 20, 130, 46), QColor(93, 94, 94)), 60);
 
   // The minute runs out (three seconds here) and the screens go.
   EXPECT_TRUE(Gone(kRestTitle, 20s));
@@ -438,6 +447,53 @@ TEST_F(RestEndToEnd, RemindInTenMinutesMovesTheNextRestByTenMinutes) {
   EXPECT_TRUE(Find(kPopupTitle, 20s)) << "not back after ten minutes";
   EXPECT_GE(std::chrono::steady_clock::now() - clicked, 8s);
   EXPECT_FALSE(Shown(kRestTitle));
+}
+
+// Where a window stands among the root window's children, bottom first; -1 when it is none.
+int StackingPlace(const std::string& display, uintptr_t window) {
+  ::Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return -1;
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  int place = -1;
+  if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      if (children[i] == window) place = int(i);
+    }
+    XFree(children);
+  }
+  XCloseDisplay(connection);
+  return place;
+}
+
+TEST_F(RestEndToEnd, ATrayMenuOpenedDuringTheCountdownStaysAboveThePopup) {
+  TUser user(1);
+  // The countdown takes 7.5 seconds of the real clock whatever the test clock says.
+  Start(user, 20);
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  const auto icon = gDesktop->FindTrayIcon(Program->Pid());
+  ASSERT_TRUE(icon);
+  ClickAt(gDesktop->WindowGeometry(*icon)->center());
+  WindowMatch menu;
+  menu.Name = QStringLiteral("伏案宝");
+  menu.Pid = Program->Pid();
+  menu.OverrideRedirect = true;
+  menu.TopLevel = true;  // not the tray icon, of the same name and kind
+  const auto menuWindow = gDesktop->FindWindow(menu, 5s);
+  ASSERT_TRUE(menuWindow) << "no tray menu";
+  const auto popupWindow = Find(kPopupTitle, 0ms);
+  ASSERT_TRUE(popupWindow) << "the popup went before the menu could be looked at";
+  // Five turns of the popup's 200 ms timer, which raised it over everything.
+  PumpFor(1s);
+  const int menuPlace = StackingPlace(gDesktop->Display(), *menuWindow);
+  const int popupPlace = StackingPlace(gDesktop->Display(), *popupWindow);
+  ASSERT_GE(menuPlace, 0);
+  ASSERT_GE(popupPlace, 0);
+  EXPECT_GT(menuPlace, popupPlace) << "the popup covers the menu";
+  Shot(QStringLiteral("rest_popup_with_menu"));
+  gDesktop->Xdotool({"key", "Escape"});
 }
 
 TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {
@@ -568,13 +624,13 @@ TEST_F(RestEndToEnd, TheEyeExercisePlaysToItsEndAndCountsOneExercise) {
   PumpFor(300ms);
 
   // The neck film first, for a look at the exercise view.
-  ClickAt(first.bottomRight() + QPoint(1, 1) + kExNeckFromCorner);
+  ClickAt(ExerciseButton(first, 1, 2));
   PumpFor(1500ms);
   const QImage exercise = Shot(QStringLiteral("rest_exercise"));
   EXPECT_LT(DarkShare(exercise, QRect(first.center() - QPoint(100, 100), QSize(200, 200)), 40), 0.5)
       << "the film's light picture in the middle";
   // Then the eye exercise, which plays to its end long after the minute is over.
-  ClickAt(first.bottomRight() + QPoint(1, 1) + kExEyeFromCorner);
+  ClickAt(ExerciseButton(first, 0, 2));
   PumpFor(4s);
   EXPECT_TRUE(Shown(kRestTitle)) << "the rest time is over, the track is not";
   ASSERT_TRUE(Gone(kRestTitle, 40s)) << "the track never ended";

@@ -205,6 +205,27 @@ TEST_F(ConfirmTest, AsksAndRestsOnlyWithExecute) {
   EXPECT_TRUE(Asked);
 }
 
+TEST_F(ConfirmTest, CancelSaysNoAndTheDialogCarriesTheProgramsIcon) {
+  EXPECT_FALSE(Confirm([](TYBCOfficeRemindForm& dialog) {
+    ASSERT_NE(dialog.CancelButton(), nullptr);
+    EXPECT_TRUE(dialog.CancelButton()->isVisible());
+    EXPECT_FALSE(dialog.CancelButton()->Picture().isNull()) << "drawn by the skin";
+    // The task bar shows the program's icon for it, not a generic one.
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_EQ(dialog.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    // "以后不再询问" and the two answers do not overlap.
+    const QRect never = dialog.NeverRemind()->geometry();
+    for (const QWidget* button :
+         {static_cast<QWidget*>(dialog.CancelButton()), static_cast<QWidget*>(dialog.ExecuteButton())}) {
+      EXPECT_FALSE(never.intersects(button->geometry()));
+      EXPECT_TRUE(dialog.rect().contains(button->geometry()));
+    }
+    EXPECT_FALSE(dialog.CancelButton()->geometry().intersects(dialog.ExecuteButton()->geometry()));
+    Click(dialog.CancelButton());
+  }));
+  EXPECT_TRUE(Asked);
+}
+
 TEST_F(ConfirmTest, NeverRemindIsStoredWhateverTheAnswerAndThenNothingIsAsked) {
   // Ticked, then closed: no rest this time.
   EXPECT_FALSE(Confirm([](TYBCOfficeRemindForm& dialog) {

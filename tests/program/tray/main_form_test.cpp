@@ -16,6 +16,7 @@
 #include "skin/application.h"
 #include "skin/skin_balloon.h"
 #include "skin/skin_button.h"
+#include "skin/skin_label.h"
 #include "tray_fixture.h"
 
 namespace office::test {
@@ -64,7 +65,7 @@ TEST_F(TrayTest, TrayMenuStatesFollowTheWindowAndTheModel) {
   form.mnuTrayRestDelayClick();
   form.mnuTraySettingClick();
   form.TrayMenuPopup();
-  EXPECT_FALSE(form.mnuTrayRestore()->isEnabled());
+  EXPECT_TRUE(form.mnuTrayRestore()->isEnabled()) << "it brings a covered window forward too";
   EXPECT_EQ(form.TrayMenu()->defaultAction(), form.mnuTrayExit());
   EXPECT_FALSE(form.mnuTrayRestDelay()->isEnabled()) << "the schedule base lies ahead after a postponement";
   EXPECT_FALSE(form.mnuTraySetting()->isChecked());
@@ -246,6 +247,104 @@ TEST_F(TrayTest, RestoreBringsTheMainPageBackFromAnyOtherPage) {
   EXPECT_NE(dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm()), nullptr);
 }
 
+TEST_F(TrayTest, RestoreKeepsThePageOfAWindowInSightAndBringsItForward) {
+  TYBCOfficeMainForm& form = Make();
+  form.show();
+  form.ShowPage(kReportPage);
+  form.mnuTrayRestoreClick();
+  EXPECT_EQ(form.Page()->MirrorForm()->windowTitle(), QStringLiteral("伏案宝 - 使用报告")) << "the page in sight stays";
+  EXPECT_EQ(Activated, std::vector<uintptr_t>{uintptr_t(form.winId())}) << "brought forward";
+  form.hide();
+  form.mnuTrayRestoreClick();
+  EXPECT_NE(dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm()), nullptr) << "hidden: the main page";
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(TrayTest, OneClickOnTheIconOpensTheMenuAndTwoOpenTheMainWindow) {
+  TestTaken();
+  TYBCOfficeMainForm& form = Make();
+  form.ShowPage(kReportPage);
+  // Two clicks as the X11 tray reports them: a click, then a click and a double click.
+  emit form.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+  emit form.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+  emit form.TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_NE(dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm()), nullptr);
+  EXPECT_EQ(Activated.size(), 1u) << "one restore";
+  EXPECT_FALSE(form.TrayClickPending());
+  QTest::qWait(QApplication::doubleClickInterval() + 200);
+  EXPECT_FALSE(form.TrayMenu()->isVisible()) << "no menu after a double click";
+
+  // Two clicks as a StatusNotifierItem host reports them: two activations.
+  form.hide();
+  emit form.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+  emit form.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(form.isVisible());
+
+  // One click: the menu, once a second click can no longer come.
+  emit form.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(form.TrayClickPending());
+  EXPECT_FALSE(form.TrayMenu()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.TrayMenu()->isVisible(); }, 10000));
+  form.TrayMenu()->hide();
+}
+
+TEST_F(TrayTest, AltF4AndTheSystemMenusCloseHideTheWindowAndOnlyExitEndsTheProgram) {
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_TRUE(form.mnuTrayExit()->shortcut().isEmpty()) << "Alt+F4 does not end the program";
+  EXPECT_EQ(form.mnuSysExit()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_F4, Qt::AltModifier);
+  EXPECT_FALSE(form.isVisible());
+  form.show();
+  form.mnuSysExit()->trigger();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.TrayIcon()->isVisible()) << "the program goes on in the notification area";
+}
+
+TEST_F(TrayTest, GreyedBrightnessModesSayWhy) {
+  TYBCOfficeMainForm& form = Make();
+  form.TrayMenuPopup();
+  ASSERT_FALSE(form.BrightnessAvailable());
+  EXPECT_TRUE(form.mnuTrayMonitorUnavailable()->isVisible());
+  EXPECT_FALSE(form.mnuTrayMonitorUnavailable()->isEnabled());
+  EXPECT_TRUE(form.mnuTrayMonitorUnavailable()->text().contains(QStringLiteral("亮度无法在这里调节")));
+  for (QAction* mode : {form.mnuTrayMonitorDarkroom(), form.mnuTrayMonitorStandard(), form.mnuTrayMonitorOutdoor()}) {
+    EXPECT_TRUE(mode->toolTip().contains(QStringLiteral("亮度无法在这里调节"))) << mode->toolTip().toStdString();
+  }
+  Form.reset();
+
+  WriteMonitor(50);
+  TYBCOfficeMainForm& controlled = Make();
+  controlled.TrayMenuPopup();
+  ASSERT_TRUE(controlled.BrightnessAvailable());
+  EXPECT_FALSE(controlled.mnuTrayMonitorUnavailable()->isVisible());
+  EXPECT_EQ(controlled.mnuTrayMonitorDarkroom()->toolTip(), QStringLiteral("暗房模式")) << "the caption only";
+}
+
+TEST_F(TrayTest, ANaturalRestOnceRecordedShowsInTheHint) {
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_FALSE(form.TrayIcon()->toolTip().contains(QStringLiteral("自然休息")));
+  const auto run = [&](uint32_t milliseconds) {
+    for (uint32_t passed = 0; passed < milliseconds; passed += 500) {
+      Ticks.Advance(500);
+      Clock.Value += 500 / kMillisecondsPerDay;
+      form.Model().TimerTick();
+    }
+  };
+  run(10 * kMinute);
+  Hook.Away();
+  run(12 * kMinute);
+  EXPECT_FALSE(form.TrayIcon()->toolTip().contains(QStringLiteral("自然休息"))) << "not before the user is back";
+  Hook.LastInput = Ticks.Now();
+  run(10000);
+  const QString hint = form.TrayIcon()->toolTip();
+  EXPECT_TRUE(hint.contains(QStringLiteral("\n已记录自然休息 12 分钟（到 "))) << hint.toStdString();
+  EXPECT_EQ(form.Model().LastNaturalRest()->Ms, 12 * kMinute);
+}
+
 // A click on the balloon in the skin's colours.
 void ClickBalloon(TYBCSkinMainForm& form) {
   ASSERT_NE(form.SkinBalloon(), nullptr);
@@ -364,10 +463,29 @@ TEST_F(TrayTest, TheMenuButtonOpensTheTrayMenuUnderItself) {
 
 TEST_F(TrayTest, SiteLinksOpenBelowTheMakersHomePage) {
   TYBCOfficeMainForm& form = Make();
+  std::vector<QString> balloons;
+  form.OnBalloonShown = [&](const QString&, const QString& text) { balloons.push_back(text); };
   form.mnuTrayOnlineHelpClick();
   form.mnuTrayFeedbackClick();
   EXPECT_EQ(Opened, (std::vector<QString>{QStringLiteral("https://www.chengshi.example/help"),
                                           QStringLiteral("https://www.chengshi.example/feedback")}));
+  EXPECT_TRUE(balloons.empty()) << "a browser took them";
+}
+
+TEST_F(TrayTest, ALinkNoBrowserOpensIsSaidWithItsAddress) {
+  TYBCOfficeMainForm& form = Make();
+  BrowserOpens = false;
+  std::vector<QString> balloons;
+  form.OnBalloonShown = [&](const QString& title, const QString& text) { balloons.push_back(title + u'|' + text); };
+  form.mnuTrayOnlineHelpClick();
+  form.mnuTrayFeedbackClick();
+  auto* link = form.findChild<TYBCSkinHyperlinkLabel*>(QStringLiteral("Link"));
+  ASSERT_NE(link, nullptr);
+  QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(link->width() / 2, link->height() / 2));
+  const QString said = QStringLiteral("无法打开网页|没有浏览器打开这个网页，请在浏览器中输入：\n");
+  EXPECT_EQ(balloons, (std::vector<QString>{said + QStringLiteral("https://www.chengshi.example/help"),
+                                            said + QStringLiteral("https://www.chengshi.example/feedback"),
+                                            said + QStringLiteral("https://www.chengshi.example")}));
 }
 
 TEST_F(TrayTest, SystemMenuRulesFollowTheMinimizeBoxTheStateAndModalWindows) {

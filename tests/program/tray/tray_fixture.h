@@ -77,6 +77,7 @@ class TrayTest : public ::testing::Test {
       ybc::Check(database->Execute(ybc::BStr(sql), &ok));
     }
     TestOutcome() = TTestOutcome{};
+    TestAnswers() = TTestAnswers{};
     // The monitor library picks its backend once per process: one file for every test.
     QFile::remove(MonitorFile);
   }
@@ -115,7 +116,10 @@ class TrayTest : public ::testing::Test {
       Activated.push_back(window);
       return ActivateResult;
     };
-    context.Services.OpenUrl = [this](const QString& url) { Opened.push_back(url); };
+    context.Services.OpenUrl = [this](const QString& url, std::function<void()> notOpened) {
+      Opened.push_back(url);
+      if (!BrowserOpens) notOpened();
+    };
     context.Services.WriteLog = [this](const QString& text) { Logged.push_back(text); };
     context.MakeModel = [this](IOfficeWindows& windows) {
       TYBCOfficeDBContext model;
@@ -181,6 +185,7 @@ class TrayTest : public ::testing::Test {
   TFakeCallDetector Calls;
   TFakeClock Clock;
   bool ActivateResult = true;
+  bool BrowserOpens = true;
   std::vector<uintptr_t> Activated;
   std::vector<QString> Opened;
   std::vector<QString> Logged;
