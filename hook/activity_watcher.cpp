@@ -3,7 +3,11 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include <X11/Xlib.h>
@@ -11,7 +15,6 @@
 #include <X11/extensions/scrnsaver.h>
 
 #include "tick_source.h"
-#include "wake_pipe.h"
 
 namespace ybc::hook {
 
@@ -36,29 +39,6 @@ bool HasPointerPosition(const XIRawEvent& raw) {
   return raw.valuators.mask_len > 0 && (XIMaskIsSet(raw.valuators.mask, 0) || XIMaskIsSet(raw.valuators.mask, 1));
 }
 
-}  // namespace
-
-// The watcher's X connection and the pipe that wakes its thread.
-struct TActivityWatcher::TConnection {
-  TConnection(Display* display, int opcode) : Dpy(display), XiOpcode(opcode), Root(DefaultRootWindow(display)) {}
-  TConnection(const TConnection&) = delete;
-  TConnection& operator=(const TConnection&) = delete;
-  ~TConnection() {
-    if (GrabDpy != nullptr) XCloseDisplay(GrabDpy);  // also ends the keyboard grab
-    XCloseDisplay(Dpy);
-  }
-
-  Display* Dpy;
-  // The keyboard is grabbed by a second client: the server gives raw events to every
-  // client except the one holding the grab.
-  Display* GrabDpy = nullptr;
-  int XiOpcode;  // 0 when input is not counted
-  Window Root;
-  TWakePipe Wake;
-};
-
-namespace {
-
 // The raw input events of every master device, delivered even while another client grabs.
 bool SelectRawEvents(Display* display, Window root, int* opcode) {
   int event = 0;
@@ -77,34 +57,97 @@ bool SelectRawEvents(Display* display, Window root, int* opcode) {
   return true;
 }
 
+// A lost connection: Xlib hands it to one process-wide handler, whose default (and the one Qt
+// sets) ends the process. Ours lets Xlib go on for the watcher's own displays, which are then
+// closed and made again, and leaves every other display to the handler that was there before.
+std::mutex gDisplaysLock;
+std::set<Display*> gDisplays;
+std::atomic<XIOErrorHandler> gOtherDisplays{nullptr};
+
+int OnIOError(Display* display) {
+  {
+    const std::lock_guard lock(gDisplaysLock);
+    if (gDisplays.contains(display)) return 0;
+  }
+  const XIOErrorHandler other = gOtherDisplays.load();
+  return other != nullptr ? other(display) : 0;
+}
+
+// Runs before each use of a display: a handler set since (Qt sets one as it connects) keeps
+// serving the other displays.
+void GuardIOErrors() {
+  const XIOErrorHandler previous = XSetIOErrorHandler(&OnIOError);
+  if (previous != &OnIOError) gOtherDisplays.store(previous);
+}
+
+void Say(const char* format, const std::string& display) {
+  std::fprintf(stderr, format, display.c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace
 
-TActivityWatcher::TActivityWatcher(bool countInput) {
-  FLastInputTick = Now();
-  if (Display* display = XOpenDisplay(nullptr)) {
-    int opcode = 0;
-    if (!countInput || SelectRawEvents(display, DefaultRootWindow(display), &opcode)) {
-      FConnection = std::make_unique<TConnection>(display, opcode);
-    } else {
-      XCloseDisplay(display);
-    }
+// The watcher's X connection: one for the events, a second for the keyboard grab.
+struct TActivityWatcher::TConnection {
+  TConnection() = default;
+  TConnection(const TConnection&) = delete;
+  TConnection& operator=(const TConnection&) = delete;
+  ~TConnection() {
+    Close(GrabDpy);  // also ends the keyboard grab
+    Close(Dpy);
   }
-  if (FConnection && !FConnection->Wake.Valid()) FConnection.reset();
-  if (!FConnection) return;
-  FCounting = countInput;
-  if (FCounting) FLastInputTick = Now() - ServerIdleTime(FConnection->Dpy, FConnection->Root);
+
+  // Opens a display of the watcher's own; nil when it does not answer.
+  Display* Open(const std::string& name) {
+    GuardIOErrors();
+    Display* display = XOpenDisplay(name.c_str());
+    if (display == nullptr) return nullptr;
+    {
+      const std::lock_guard lock(gDisplaysLock);
+      gDisplays.insert(display);
+    }
+    XSetIOErrorExitHandler(
+        display, [](Display*, void* lost) { static_cast<std::atomic<bool>*>(lost)->store(true); }, &Lost);
+    return display;
+  }
+  void Close(Display*& display) {
+    if (display == nullptr) return;
+    Display* closing = std::exchange(display, nullptr);
+    GuardIOErrors();
+    XCloseDisplay(closing);
+    const std::lock_guard lock(gDisplaysLock);
+    gDisplays.erase(closing);
+  }
+
+  Display* Dpy = nullptr;
+  // The keyboard is grabbed by a second client: the server gives raw events to every
+  // client except the one holding the grab.
+  Display* GrabDpy = nullptr;
+  int XiOpcode = 0;  // 0 when input is not counted
+  Window Root = 0;
+  std::atomic<bool> Lost{false};
+};
+
+TActivityWatcher::TActivityWatcher(bool countInput)
+    : FCountInput(countInput), FDisplayName(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "") {
+  FLastInputTick = Now();
+  if (FDisplayName.empty() || !FWake.Valid()) {
+    if (FCountInput)
+      std::fputs("YBOfficeHook: no X display; keyboard and mouse are not counted and the user counts as present\n",
+                 stderr);
+    return;
+  }
   FThread = std::thread(&TActivityWatcher::Run, this);
 }
 
 TActivityWatcher::~TActivityWatcher() {
-  if (FThread.joinable()) {
-    {
-      std::lock_guard lock(FRequestLock);
-      FStopping = true;
-    }
-    FConnection->Wake.Wake();
-    FThread.join();
+  if (!FThread.joinable()) return;
+  {
+    std::lock_guard lock(FRequestLock);
+    FStopping = true;
   }
+  FWake.Wake();
+  FThread.join();
 }
 
 TYBCHookInfo TActivityWatcher::Take() {
@@ -122,36 +165,104 @@ TYBCHookInfo TActivityWatcher::Take() {
 }
 
 bool TActivityWatcher::ProhibitHotkeys(bool prohibit) {
-  if (!FConnection) return false;
+  if (!FThread.joinable()) return false;
   std::unique_lock lock(FRequestLock);
   FRequestDone.wait(lock, [this] { return FRequest == TRequest::Nothing || FStopping; });
   if (FStopping) return false;
   FRequest = prohibit ? TRequest::Grab : TRequest::Release;
-  FConnection->Wake.Wake();
+  FWake.Wake();
   FRequestDone.wait(lock, [this] { return FRequest == TRequest::Nothing || FStopping; });
   return FRequest == TRequest::Nothing && FRequestResult;
 }
 
-void TActivityWatcher::Run() {
-  Display* display = FConnection->Dpy;
-  for (;;) {
-    {
-      std::lock_guard lock(FRequestLock);
-      if (FStopping) break;
-    }
-    ServeRequest();
-    HandleEvents();
-    Display* grab = FConnection->GrabDpy;
-    pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0},
-                     {FConnection->Wake.ReadEnd(), POLLIN, 0},
-                     {grab != nullptr ? ConnectionNumber(grab) : -1, POLLIN, 0}};
-    if (poll(fds, 3, -1) < 0) continue;
-    if (fds[1].revents != 0) {
-      char buffer[64];
-      while (read(FConnection->Wake.ReadEnd(), buffer, sizeof(buffer)) > 0) {
-      }
+bool TActivityWatcher::Stopping() {
+  std::lock_guard lock(FRequestLock);
+  return FStopping;
+}
+
+bool TActivityWatcher::Connect() {
+  auto connection = std::make_unique<TConnection>();
+  connection->Dpy = connection->Open(FDisplayName);
+  if (connection->Dpy == nullptr) return false;
+  connection->Root = DefaultRootWindow(connection->Dpy);
+  int opcode = 0;
+  const bool counting = FCountInput && SelectRawEvents(connection->Dpy, connection->Root, &opcode);
+  if (FCountInput && !counting) {
+    Say("YBOfficeHook: the X display %s has no XInput 2; keyboard and mouse are not counted and the user counts as "
+        "present\n",
+        FDisplayName);
+  }
+  connection->XiOpcode = opcode;
+  // Input from before the connection, as far as the server knows it.
+  if (counting) FLastInputTick = Now() - ServerIdleTime(connection->Dpy, connection->Root);
+  FConnection = std::move(connection);
+  FConnected = true;
+  FCounting = counting;
+  return true;
+}
+
+void TActivityWatcher::Disconnect() {
+  FCounting = false;
+  FConnected = false;
+  FConnection.reset();
+  // The user counts as present until input is counted again.
+  FLastInputTick = Now();
+}
+
+void TActivityWatcher::Sleep(std::chrono::milliseconds span) const {
+  pollfd wake{FWake.ReadEnd(), POLLIN, 0};
+  if (poll(&wake, 1, int(span.count())) > 0) {
+    char buffer[64];
+    while (read(FWake.ReadEnd(), buffer, sizeof(buffer)) > 0) {
     }
   }
+}
+
+void TActivityWatcher::Run() {
+  // A session still starting has no display yet: ask again, less and less often.
+  std::chrono::milliseconds retry = kFirstRetry;
+  bool waiting = false;
+  while (!Stopping()) {
+    ServeRequest();
+    if (FConnection == nullptr) {
+      if (!Connect()) {
+        if (!waiting)
+          Say("YBOfficeHook: the X display %s does not answer; asking again until it does (the user counts as present "
+              "meanwhile)\n",
+              FDisplayName);
+        waiting = true;
+        Sleep(retry);
+        retry = std::min(retry * 2, kLastRetry);
+        continue;
+      }
+      if (waiting) Say("YBOfficeHook: the X display %s answers\n", FDisplayName);
+      waiting = false;
+      retry = kFirstRetry;
+    }
+    GuardIOErrors();
+    HandleEvents();
+    Display* display = FConnection->Dpy;
+    Display* grab = FConnection->GrabDpy;
+    pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0},
+                     {FWake.ReadEnd(), POLLIN, 0},
+                     {grab != nullptr ? ConnectionNumber(grab) : -1, POLLIN, 0}};
+    if (!FConnection->Lost && poll(fds, 3, -1) > 0 && fds[1].revents != 0) {
+      char buffer[64];
+      while (read(FWake.ReadEnd(), buffer, sizeof(buffer)) > 0) {
+      }
+    }
+    // A server that went away hangs up; reading then tells Xlib, whose handler above marks it.
+    if ((fds[0].revents | fds[2].revents) & (POLLHUP | POLLERR)) {
+      GuardIOErrors();
+      HandleEvents();
+    }
+    if (FConnection->Lost) {
+      Say("YBOfficeHook: lost the connection to the X display %s; asking again until it answers\n", FDisplayName);
+      Disconnect();
+      waiting = true;
+    }
+  }
+  Disconnect();
   std::lock_guard lock(FRequestLock);
   FRequestDone.notify_all();
 }
@@ -159,13 +270,13 @@ void TActivityWatcher::Run() {
 void TActivityWatcher::HandleEvents() {
   if (Display* grab = FConnection->GrabDpy) {
     // The grabbed keys themselves are dropped unread.
-    while (XPending(grab) > 0) {
+    while (!FConnection->Lost && XPending(grab) > 0) {
       XEvent event;
       XNextEvent(grab, &event);
     }
   }
   Display* display = FConnection->Dpy;
-  while (XPending(display) > 0) {
+  while (!FConnection->Lost && XPending(display) > 0) {
     XEvent event;
     XNextEvent(display, &event);
     XGenericEventCookie* cookie = &event.xcookie;
@@ -199,22 +310,25 @@ void TActivityWatcher::HandleEvents() {
 void TActivityWatcher::ServeRequest() {
   std::lock_guard lock(FRequestLock);
   if (FRequest == TRequest::Nothing) return;
-  Display*& grab = FConnection->GrabDpy;
   bool ok = false;
-  if (FRequest == TRequest::Grab) {
-    if (grab == nullptr) grab = XOpenDisplay(DisplayString(FConnection->Dpy));
+  if (FConnection == nullptr) {
+    // No display: nothing to grab, and nothing grabbed to release.
+    ok = FRequest == TRequest::Release;
+  } else if (FRequest == TRequest::Grab) {
+    Display*& grab = FConnection->GrabDpy;
+    if (grab == nullptr) grab = FConnection->Open(FDisplayName);
     // Another client (an open menu, a drag) may hold the keyboard for a moment.
     for (int attempt = 0; grab != nullptr && attempt < 20 && !ok; ++attempt) {
       ok =
           XGrabKeyboard(grab, DefaultRootWindow(grab), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
       if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    if (!ok && grab != nullptr) XCloseDisplay(std::exchange(grab, nullptr));
+    if (!ok) FConnection->Close(grab);
   } else {
-    if (grab != nullptr) {
+    if (Display*& grab = FConnection->GrabDpy) {
       XUngrabKeyboard(grab, CurrentTime);
       XSync(grab, False);  // released before the caller goes on
-      XCloseDisplay(std::exchange(grab, nullptr));
+      FConnection->Close(grab);
     }
     ok = true;
   }

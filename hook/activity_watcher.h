@@ -4,31 +4,47 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "hook_common.h"
+#include "wake_pipe.h"
 
 namespace ybc::hook {
 
 class TActivityWatcher {
  public:
-  // Starts at once. With countInput it counts and times input through XInput 2; without,
-  // it only serves ProhibitHotkeys (another watcher times the input). Without an X display
-  // (and XInput 2 when counting) it counts nothing and reports the user as present.
+  // How long the thread waits before it asks a display that did not answer again: the first
+  // wait, doubled after each failure up to the last.
+  static constexpr std::chrono::milliseconds kFirstRetry{250};
+  static constexpr std::chrono::milliseconds kLastRetry{4000};
+
+  // Starts at once; the display of $DISPLAY is reached on the watcher's thread. With
+  // countInput it counts and times input through XInput 2; without, it only serves
+  // ProhibitHotkeys (another watcher times the input). A display that does not answer yet (a
+  // session still starting) is asked again until it does, and a connection that is lost is
+  // made again; meanwhile nothing is counted and the user counts as present. Without $DISPLAY
+  // there is nothing to wait for: no thread, and it says so once on standard error.
   explicit TActivityWatcher(bool countInput);
   ~TActivityWatcher();
   TActivityWatcher(const TActivityWatcher&) = delete;
   TActivityWatcher& operator=(const TActivityWatcher&) = delete;
 
-  // Whether input is counted: countInput was asked and the display has XInput 2.
+  // Whether input is counted now: countInput was asked and the display answers with XInput 2.
   bool Counting() const { return FCounting; }
+  // Whether the display answers now.
+  bool Connected() const { return FConnected; }
+  // Whether there is a display to watch ($DISPLAY is set), answering or not.
+  bool HasDisplay() const { return FThread.joinable(); }
   // The counts since the previous call; starts new counts.
   TYBCHookInfo Take();
-  // Grabs (true) or releases (false) the keyboard; true when the request took effect.
+  // Grabs (true) or releases (false) the keyboard; true when the request took effect. False
+  // while the display does not answer.
   bool ProhibitHotkeys(bool prohibit);
 
  private:
@@ -36,11 +52,21 @@ class TActivityWatcher {
   enum class TRequest { Nothing, Grab, Release };
 
   void Run();
+  bool Stopping();
+  // One try at the display; true when it answers.
+  bool Connect();
+  void Disconnect();
+  // Waits for the time given or a wake-up, whichever comes first.
+  void Sleep(std::chrono::milliseconds span) const;
   void HandleEvents();
   void ServeRequest();
 
-  std::unique_ptr<TConnection> FConnection;  // nil without a display
-  bool FCounting = false;
+  const bool FCountInput;
+  const std::string FDisplayName;
+  TWakePipe FWake;
+  std::unique_ptr<TConnection> FConnection;  // the watcher thread's only; nil while not connected
+  std::atomic<bool> FCounting{false};
+  std::atomic<bool> FConnected{false};
   std::atomic<uint32_t> FKeyStroke{0};
   std::atomic<uint32_t> FMouseClick{0};
   std::atomic<uint32_t> FMouseMove{0};

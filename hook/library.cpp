@@ -26,15 +26,11 @@ class THook {
     else if (source == TInputSource::MutterIdleMonitor)
       FIdle = ybc::hook::TMutterIdleWatcher::Start();
     FInput = std::make_unique<ybc::hook::TActivityWatcher>(FIdle == nullptr);
+    // The watcher says itself what it finds of the X display, now and later.
     if (FIdle != nullptr)
       std::fprintf(stderr, "YBOfficeHook: idle time from %s; key strokes and clicks are not counted\n",
                    platform::InputSourceName(source));
-    else if (!FInput->Counting())
-      std::fputs(
-          "YBOfficeHook: no X display with XInput 2; keyboard and mouse are not counted and the user counts as "
-          "present\n",
-          stderr);
-    else if (platform::wayland::SessionRunning())
+    else if (FInput->HasDisplay() && platform::wayland::SessionRunning())
       std::fputs("YBOfficeHook: input from XInput 2; only what X programs receive is counted\n", stderr);
   }
 

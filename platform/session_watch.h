@@ -28,9 +28,9 @@ void AbsorbTerminationSignals();
 // Throws std::system_error when the kernel offers no such timer.
 std::unique_ptr<Watch> WatchClockSet(std::function<void()> onSet);
 
-// onChange(fullScreen) runs when the desktop's active window enters or leaves full screen.
-// Windows of this process are not counted (the rest screen is full screen itself). Reports
-// changes only, not the state at the start; nullptr without a display.
+// onChange(fullScreen) runs when the desktop's active window enters or leaves full screen, and
+// once from the constructor when it is full screen already. Windows of this process are not
+// counted (the rest screen is full screen itself). nullptr without a display.
 std::unique_ptr<Watch> WatchFullScreen(std::function<void(bool)> onChange);
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "main_form.h"
 #include "program_context.h"
 #include "qt_text.h"
+#include "qt_translations.h"
 #include "session_watch.h"
 #include "skin/application.h"
 #include "skin/skin_unit.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
   TYBCApplication::setQuitOnLastWindowClosed(false);
   // Menus and balloons too.
   TYBCApplication::setFont(ybc::GeneralFont());
+  // The file dialog and message boxes speak the program's Chinese.
+  office::InstallQtTranslations();
 
   try {
     return Run(application);

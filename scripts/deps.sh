@@ -12,8 +12,8 @@ packages=(
   libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libsystemd-dev
   # exercise media: the spoken eye exercise, the animated films
   espeak-ng lame libwebp-dev
-  # run time: archive engine, fonts, media
-  p7zip-full fonts-wqy-microhei fonts-dseg gstreamer1.0-plugins-good
+  # run time: archive engine, fonts, media, Qt's own texts in Chinese
+  p7zip-full fonts-wqy-microhei fonts-dseg gstreamer1.0-plugins-good qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev sqlite3
   xvfb xauth xdotool picom jwm openssl python3
@@ -22,13 +22,22 @@ packages=(
   dpkg-dev file lintian
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-if [ ${#missing[@]} -eq 0 ]; then
+# The real desktops of the end-to-end tests, without what a full desktop session recommends:
+# GNOME Shell (gjs runs its test helper and a native test window), KWin, sway's screenshots and
+# the X access list of sway's XWayland.
+desktop_packages=(gnome-shell gjs kwin-wayland xwayland grim x11-xserver-utils)
+
+not_installed() {
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$package"
+    fi
+  done
+}
+mapfile -t missing < <(not_installed "${packages[@]}")
+mapfile -t missing_desktops < <(not_installed "${desktop_packages[@]}")
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_desktops[@]} -eq 0 ]; then
   exit 0
 fi
 
@@ -49,6 +58,11 @@ apt_retry() {
   return 1
 }
 
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]} ${missing_desktops[*]}"
 apt_retry update -qq
-apt_retry install -y -qq "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  apt_retry install -y -qq "${missing[@]}"
+fi
+if [ ${#missing_desktops[@]} -gt 0 ]; then
+  apt_retry install -y -qq --no-install-recommends "${missing_desktops[@]}"
+fi

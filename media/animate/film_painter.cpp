@@ -25,11 +25,12 @@ QImage FilmPainter::Frame(const Exercise& exercise, int ms) const {
   QImage image(kFrameSize, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&image);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  painter.scale(qreal(kFrameSize.width()) / kDesignSize.width(), qreal(kFrameSize.height()) / kDesignSize.height());
 
-  QLinearGradient background(0, 0, 0, kFrameSize.height());
+  QLinearGradient background(0, 0, 0, kDesignSize.height());
   background.setColorAt(0, palette::kBackgroundTop);
   background.setColorAt(1, palette::kBackgroundBottom);
-  painter.fillRect(image.rect(), background);
+  painter.fillRect(QRect(QPoint(0, 0), kDesignSize), background);
   painter.setPen(Qt::NoPen);
   painter.setBrush(palette::kStage);
   painter.drawRoundedRect(kStageRect, 18, 18);

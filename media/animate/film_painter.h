@@ -12,7 +12,11 @@
 
 class FilmPainter {
  public:
-  static constexpr QSize kFrameSize{640, 360};
+  // Frames are drawn in these coordinates ...
+  static constexpr QSize kDesignSize{640, 360};
+  // ... and written at twice that: the size the rest screen shows them at on a screen of 1080
+  // lines (scaled down, never up, on smaller ones), so they stay sharp.
+  static constexpr QSize kFrameSize{1280, 720};
 
   explicit FilmPainter(QString fontFamily) : fontFamily_(std::move(fontFamily)) {}
   QImage Frame(const Exercise& exercise, int ms) const;

@@ -61,6 +61,8 @@ class FullScreenWatch final : public Watch {
     // Events that came in while setting up are already in Xlib's queue, where the notifier
     // does not see them.
     ReadEvents();
+    // A program already full screen when the watch starts counts as one that just went there.
+    if (FFullScreen) FOnChange(true);
   }
 
   FullScreenWatch(const FullScreenWatch&) = delete;

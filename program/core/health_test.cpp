@@ -26,6 +26,11 @@ TTestOutcome& TestOutcome() {
   return outcome;
 }
 
+TTestAnswers& TestAnswers() {
+  static TTestAnswers answers;
+  return answers;
+}
+
 void ApplyTimeAnswer(TTestOutcome& outcome, int answer) {
   struct TAnswer {
     int32_t TimeScore;
@@ -104,6 +109,12 @@ TYBCRestPlan PlanFromTestOutcome(const TTestOutcome& outcome) {
   plan.NaturalRestEnabled = outcome.PlanNaturalEnabled;
   plan.NaturalRestTime = outcome.PlanNaturalTime;
   return plan;
+}
+
+QString PlanSavedText(const TYBCRestPlan& plan) {
+  QString text = QStringLiteral("方案已保存：每工作 %1 分钟休息 %2 分钟。").arg(plan.RestInterval).arg(plan.RestTime);
+  if (plan.NaturalRestEnabled) text += QStringLiteral("\n离开电脑 %1 分钟以上计为自然休息。").arg(plan.NaturalRestTime);
+  return text;
 }
 
 }  // namespace office

@@ -27,6 +27,18 @@ struct TTestOutcome {
 // The record of this process, all zero at start.
 TTestOutcome& TestOutcome();
 
+// The answers chosen on the question pages, kept for the run of the program: a test left
+// half-way opens again as it was left.
+struct TTestAnswers {
+  int Time = 0;                                   // question 1: answer 1 to 5, 0 before a choice
+  std::array<std::array<bool, 4>, 3> Symptoms{};  // questions 2 to 4: the answers checked
+
+  bool operator==(const TTestAnswers&) const = default;
+};
+
+// The answers of this process, none at start.
+TTestAnswers& TestAnswers();
+
 // Question 1: the daily computer time, answer 1 to 5; sets the time score and the
 // natural-rest suggestion. Other answers are refused with std::out_of_range.
 void ApplyTimeAnswer(TTestOutcome& outcome, int answer);
@@ -52,5 +64,9 @@ QString HandAdvice(int32_t handScore);
 
 // The plan and risk rates that accepting the test stores in the profile.
 TYBCRestPlan PlanFromTestOutcome(const TTestOutcome& outcome);
+
+// What the program says once a plan is stored: "方案已保存：每工作 60 分钟休息 5 分钟。", and
+// whether a pause away from the computer counts as a rest.
+QString PlanSavedText(const TYBCRestPlan& plan);
 
 }  // namespace office

@@ -66,6 +66,8 @@ const QString kUpdateSoftwareRest = QStringLiteral(
 const QString kInsertSoftwareRest = QStringLiteral(
     "insert into Statistics ( RestSoftware, RestTime, StatisticalDate, pRestInterval, pRestTime) values (1, %d, %d, "
     "%d, %d)");
+const QString kUpdateDayPlan =
+    QStringLiteral("update Statistics set pRestInterval = %d, pRestTime = %d where StatisticalDate = %d");
 const QString kUpdateExercise =
     QStringLiteral("update Statistics set Exercise = Exercise + 1 where StatisticalDate = %d");
 const QString kInsertExercise = QStringLiteral(
@@ -326,6 +328,8 @@ void TYBCOfficeDB::FlushStatistics(bool final) {
   if (FNaturalResting) {
     const uint32_t end = final ? now : hook.LastInputTick;
     AddRest(true, Span(FRestStartTick, end));
+    FLastNaturalRest =
+        TNaturalRest{office::AddSeconds(Now(), -int64_t(Span(end, now) / 1000)), int64_t(Span(FRestStartTick, end))};
     FRestDueBase = end;
     FWorkStartTick = end;
     FNaturalResting = false;
@@ -516,6 +520,8 @@ void TYBCOfficeDB::SaveProfile(bool testDone) {
     FTestDone = true;
     ybc::Check(
         FContext.Config->WriteFloat(ybc::BStr(kSection), ybc::BStr(kHealthTest), std::floor(FContext.Clock->Now())));
+    // Today's row names the plan in force, the one the user has just chosen; earlier days keep theirs.
+    Execute(FormatSql(kUpdateDayPlan, {FRestInterval, FRestTime, Today()}));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -119,6 +120,13 @@ class TYBCOfficeDB final : public QObject {
   bool RestWaitsForCall() const { return FRestWaitsForCall; }
   bool SoftwareResting() const { return FSoftwareResting; }
   bool NaturalResting() const { return FNaturalResting; }
+  // The natural rest recorded last in this run, for the tray to acknowledge: when it ended
+  // (local date-time) and how long it lasted.
+  struct TNaturalRest {
+    double End = 0;
+    int64_t Ms = 0;
+  };
+  const std::optional<TNaturalRest>& LastNaturalRest() const { return FLastNaturalRest; }
   const QTimer& Timer() const { return *FTimer; }
 
  private:
@@ -188,6 +196,7 @@ class TYBCOfficeDB final : public QObject {
   int32_t FNaturalRestTime = 3;
   bool FDeferOnCall = true;
   bool FRestWaitsForCall = false;
+  std::optional<TNaturalRest> FLastNaturalRest;
   // The hook's last input as the last flush saw it.
   uint32_t FLastInputTick = 0;
 

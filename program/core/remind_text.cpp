@@ -1,5 +1,9 @@
 #include "remind_text.h"
 
+#include <algorithm>
+
+#include "date_time.h"
+
 namespace office {
 
 QString WorkTimeSentence(uint32_t seconds) {
@@ -11,7 +15,15 @@ QString WorkTimeSentence(uint32_t seconds) {
   return text + QStringLiteral("了，请注意休息。");
 }
 
-int CountdownNumber(int position) { return position <= 0 ? 0 : (position + 9) / 10; }
+int CountdownSeconds(int steps, int stepMs) {
+  const int64_t ms = int64_t(steps) * stepMs;
+  return ms <= 0 ? 0 : int((ms + 999) / 1000);
+}
+
+QString NaturalRestHint(int64_t ms, const QTime& end, const QLocale& locale) {
+  const int64_t minutes = std::max<int64_t>(1, (ms + 30000) / 60000);
+  return QStringLiteral("\n已记录自然休息 %1 分钟（到 %2）").arg(minutes).arg(ShortTimeText(end, locale));
+}
 
 QString MinuteSecondText(int64_t seconds) {
   const int64_t count = seconds <= 0 ? 0 : seconds;

@@ -52,24 +52,51 @@ QByteArray StatisticsCsv(const std::vector<TDailyStatistics>& days) {
   return QByteArray("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
 }
 
-bool WriteFileWhole(const QString& path, const QByteArray& contents, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error != nullptr) *error = file.errorString();
-    return false;
+QString FileErrorText(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral("文件夹不存在。");
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("没有在这里写文件的权限。");
+    case EROFS:
+      return QStringLiteral("这个位置是只读的。");
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral("磁盘空间不足。");
+    case EFBIG:
+      return QStringLiteral("文件超过了允许的大小。");
+    case EISDIR:
+      return QStringLiteral("已有同名的文件夹。");
+    case ENAMETOOLONG:
+      return QStringLiteral("文件名太长。");
+    case EIO:
+      return QStringLiteral("磁盘读写出错。");
+    default:
+      return QStringLiteral("系统错误 %1。").arg(error);
   }
+}
+
+bool WriteFileWhole(const QString& path, const QByteArray& contents, QString* error) {
+  // The system's own message would be English: each failure keeps its errno for a Chinese one.
+  const auto fail = [&](int code) {
+    if (error != nullptr) *error = code != 0 ? FileErrorText(code) : QStringLiteral("无法写入这个位置。");
+    return false;
+  };
+  QSaveFile file(path);
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly)) return fail(errno);
   // The flush is checked on its own: commit() takes a write the system cut short (a full disk,
   // the file size limit) for a success and would rename the partial file into place.
+  errno = 0;
   if (file.write(contents) != contents.size() || !file.flush()) {
     const int code = errno;
-    if (error != nullptr) *error = code != 0 ? qt_error_string(code) : file.errorString();
     file.cancelWriting();
-    return false;
+    return fail(code);
   }
-  if (!file.commit()) {
-    if (error != nullptr) *error = file.errorString();
-    return false;
-  }
+  errno = 0;
+  if (!file.commit()) return fail(errno);
   return true;
 }
 

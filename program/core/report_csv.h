@@ -17,7 +17,11 @@ QByteArray StatisticsCsv(const std::vector<TDailyStatistics>& days);
 QStringList StatisticsCsvColumns();
 
 // Writes the text to a temporary file beside Path and renames it into place, so a failed write
-// leaves no partial file and an older file at Path as it was. False with the reason in Error.
+// leaves no partial file and an older file at Path as it was. False with the reason in Error,
+// in Chinese.
 bool WriteFileWhole(const QString& path, const QByteArray& contents, QString* error);
+
+// Why a file could not be written, for an errno value: "文件夹不存在。", "磁盘空间不足。", ...
+QString FileErrorText(int error);
 
 }  // namespace office

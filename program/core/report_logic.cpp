@@ -23,6 +23,21 @@ QString MonthCaption(const QString& prefix, const QDate& date) {
   return QStringLiteral("%1(%2年%3月)").arg(prefix).arg(date.year()).arg(date.month());
 }
 
+// A week from Sunday to Saturday, the year and the month said only once where they stay:
+// "本周(2012年3月25日—31日)", "上周(2011年12月25日—31日)", "本周(2012年2月26日—3月3日)".
+QString WeekCaption(const QString& prefix, const QDate& sunday) {
+  const QDate saturday = sunday.addDays(6);
+  QString last = QStringLiteral("%1日").arg(saturday.day());
+  if (saturday.month() != sunday.month()) last.prepend(QStringLiteral("%1月").arg(saturday.month()));
+  if (saturday.year() != sunday.year()) last.prepend(QStringLiteral("%1年").arg(saturday.year()));
+  return QStringLiteral("%1(%2年%3月%4日—%5)")
+      .arg(prefix)
+      .arg(sunday.year())
+      .arg(sunday.month())
+      .arg(sunday.day())
+      .arg(last);
+}
+
 QString YearCaption(const QString& prefix, const QDate& date) {
   return QStringLiteral("%1(%2年)").arg(prefix).arg(date.year());
 }
@@ -44,9 +59,9 @@ QString RangeMenuCaption(TReportRange range, const QDate& today) {
     case TReportRange::BeforeYesterday:
       return DayCaption(QStringLiteral("前天"), today.addDays(-2));
     case TReportRange::ThisWeek:
-      return QStringLiteral("本周");
+      return WeekCaption(QStringLiteral("本周"), today.addDays(1 - DayOfWeek(today)));
     case TReportRange::LastWeek:
-      return QStringLiteral("上周");
+      return WeekCaption(QStringLiteral("上周"), today.addDays(-6 - DayOfWeek(today)));
     case TReportRange::ThisMonth:
       return MonthCaption(QStringLiteral("本月"), today);
     case TReportRange::LastMonth:
@@ -66,7 +81,11 @@ TReportRangeText ReportRange(TReportRange range, const QDate& today) {
   const int64_t dayOfYear = today.dayOfYear();
   const QDate firstOfMonth(today.year(), today.month(), 1);
   const QDate firstOfYear(today.year(), 1, 1);
-  TReportRangeText text{RangeMenuCaption(range, today) + QStringLiteral("↓"), {}, t, t};
+  // The link names a week without its dates; the menu gives them.
+  const QString caption = range == TReportRange::ThisWeek   ? QStringLiteral("本周")
+                          : range == TReportRange::LastWeek ? QStringLiteral("上周")
+                                                            : RangeMenuCaption(range, today);
+  TReportRangeText text{caption + QStringLiteral("↓"), {}, t, t};
   switch (range) {
     case TReportRange::Today:
       break;

@@ -33,7 +33,8 @@ struct TReportRangeText {
 };
 
 TReportRangeText ReportRange(TReportRange range, const QDate& today);
-// The menu item's caption when the range menu opens (the week items keep theirs).
+// The menu item's caption when the range menu opens, with its dates (a week's from Sunday to
+// Saturday).
 QString RangeMenuCaption(TReportRange range, const QDate& today);
 
 // The fourteen days before today, the base of the advice.

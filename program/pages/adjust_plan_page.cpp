@@ -7,6 +7,7 @@
 #include "designed_label.h"
 #include "health_test.h"
 #include "office_controller.h"
+#include "office_mirrors.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_box.h"
 #include "skin/skin_update.h"
@@ -14,6 +15,8 @@
 namespace {
 
 const QColor kLabelColour(88, 64, 0);
+// The sliders keep 16 pixels to both sides of their 358-pixel boxes, which start at 16.
+constexpr int kTrackWidth = 358 - 2 * 16;
 
 // The sliders in the page's colours: a cream groove filled green up to a round handle.
 const QString kTrackBarStyle = QStringLiteral(
@@ -56,11 +59,12 @@ TYBCOfficeMirrorAdjustPlanForm::TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMi
       MakeLabel(this, QStringLiteral("NaturalLabel"), QStringLiteral("自然休息时间："), QRect(32, 256, 84, 12)),
       FNaturalValueLabel = MakeLabel(this, QStringLiteral("NaturalValueLabel"), QStringLiteral("3 分钟"),
                                      QRect(320, 256, 36, 12), right)};
-  FIntervalTrackBar =
-      MakeTrackBar(QStringLiteral("IntervalTrackBar"), QRect(32, 96, 337, 33), 30, 120, 60, FIntervalValueLabel);
-  FTimeTrackBar = MakeTrackBar(QStringLiteral("TimeTrackBar"), QRect(32, 168, 337, 33), 1, 20, 10, FTimeValueLabel);
+  FIntervalTrackBar = MakeTrackBar(QStringLiteral("IntervalTrackBar"), QRect(32, 96, kTrackWidth, 33), 30, 120, 60,
+                                   FIntervalValueLabel);
+  FTimeTrackBar =
+      MakeTrackBar(QStringLiteral("TimeTrackBar"), QRect(32, 168, kTrackWidth, 33), 1, 20, 10, FTimeValueLabel);
   FNaturalTrackBar =
-      MakeTrackBar(QStringLiteral("NaturalTrackBar"), QRect(32, 272, 337, 33), 2, 30, 3, FNaturalValueLabel);
+      MakeTrackBar(QStringLiteral("NaturalTrackBar"), QRect(32, 272, kTrackWidth, 33), 2, 30, 3, FNaturalValueLabel);
   for (QLabel* label : labels) manager->AdjustLabel(label);
   for (QSlider* trackBar : {FIntervalTrackBar, FTimeTrackBar, FNaturalTrackBar}) manager->AdjustTrackBar(trackBar);
   FIntervalTrackBar->setFocus();
@@ -72,6 +76,8 @@ TYBCOfficeMirrorAdjustPlanForm::TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMi
     FExecute->OnClick = [this](TYBCSkinImage*) { ExecuteClick(); };
     FDefault = new TYBCSkinButton(manager, QStringLiteral("Default"));
     FDefault->OnClick = [this](TYBCSkinImage*) { DefaultClick(); };
+    FBack = new TYBCSkinButton(manager, QStringLiteral("Back"));
+    FBack->OnClick = [](TYBCSkinImage*) { office::OfficeController().ShowPage(office::kTestResultPage); };
     FNaturalEnabled = new TYBCSkinCheckBox(manager, QStringLiteral("FNaturalEnabled"));
     DefaultClick();
   }

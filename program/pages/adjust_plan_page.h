@@ -1,5 +1,6 @@
 // The rest plan adjustment (frmYBCOfficeMirrorAdjustPlan): three sliders and a check box over
-// the plan the health test suggested; "Execute" stores it, "Default" brings the suggestion back.
+// the plan the health test suggested; "Execute" stores it, "Default" brings the suggestion back,
+// "Back" returns to the test's result without storing anything.
 #pragma once
 
 #include "skin/layered_mirror_skin.h"
@@ -22,6 +23,7 @@ class TYBCOfficeMirrorAdjustPlanForm final : public TYBCLayeredMirrorSkinForm {
   TYBCSkinCheckBox* NaturalEnabled() const { return FNaturalEnabled; }
   TYBCSkinButton* Execute() const { return FExecute; }
   TYBCSkinButton* Default() const { return FDefault; }
+  TYBCSkinButton* Back() const { return FBack; }
 
   // The sliders and the check box take the plan of the test outcome.
   void DefaultClick();
@@ -40,4 +42,5 @@ class TYBCOfficeMirrorAdjustPlanForm final : public TYBCLayeredMirrorSkinForm {
   TYBCSkinCheckBox* FNaturalEnabled = nullptr;
   TYBCSkinButton* FExecute = nullptr;
   TYBCSkinButton* FDefault = nullptr;
+  TYBCSkinButton* FBack = nullptr;
 };

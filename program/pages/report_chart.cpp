@@ -117,27 +117,57 @@ void TYBCOfficeReportChart::Repaint() {
         painter.fillRect(bar.left(), bar.top(), bar.width(), bar.height() - operation, FRestColor);
       }
     }
-    // Labels under the axis, each where it does not run into the one before; today's always.
-    int labelledUpTo = 0;
-    const int labelTop = FPlot.bottom() + 4;
     for (size_t i = 0; i < FBars.size(); ++i) {
-      const office::TChartBar& bar = FBars[i];
-      const QRect slot = Slot(i);
-      const int centre = slot.left() + slot.width() / 2;
-      if (bar.Today) {
-        // A small triangle pointing down at the bar, drawn row by row so it stays crisp.
-        const QRect rect = BarRect(i);
-        const int x = rect.left() + rect.width() / 2;
-        for (int row = 0; row < 4; ++row) painter.fillRect(x - row, rect.top() - 2 - row, 2 * row + 1, 1, FTodayColor);
-      }
-      if (bar.Label.isEmpty()) continue;
-      const int width = metrics.horizontalAdvance(bar.Label);
-      const int left = std::max(centre - width / 2, 0);
-      if (left < labelledUpTo && !bar.Today) continue;
-      painter.setPen(bar.Today ? FTodayColor : FTextColor);
-      painter.drawText(left, labelTop + metrics.ascent(), bar.Label);
-      labelledUpTo = left + width + 2;
+      if (!FBars[i].Today) continue;
+      // A small triangle pointing down at today's bar, drawn row by row so it stays crisp.
+      const QRect rect = BarRect(i);
+      const int x = rect.left() + rect.width() / 2;
+      for (int row = 0; row < 4; ++row) painter.fillRect(x - row, rect.top() - 2 - row, 2 * row + 1, 1, FTodayColor);
+    }
+    FPlacedLabels = PlaceLabels(metrics);
+    for (const TPlacedLabel& label : FPlacedLabels) {
+      painter.setPen(FBars[label.Bar].Today ? FTodayColor : FTextColor);
+      painter.drawText(label.Rect.left(), label.Rect.top() + metrics.ascent(), FBars[label.Bar].Label);
     }
   }
   SetPicture(canvas);
+}
+
+std::vector<TYBCOfficeReportChart::TPlacedLabel> TYBCOfficeReportChart::PlaceLabels(const QFontMetrics& metrics) const {
+  const int top = FPlot.bottom() + 4;
+  const int leftmost = FPlot.left() + kLabelGap / 2;
+  const int rightmost = FBase.width();
+  std::vector<TPlacedLabel> candidates;
+  for (size_t i = 0; i < FBars.size(); ++i) {
+    if (FBars[i].Label.isEmpty()) continue;
+    const QRect slot = Slot(i);
+    const int width = metrics.horizontalAdvance(FBars[i].Label);
+    const int left =
+        std::clamp(slot.left() + slot.width() / 2 - width / 2, leftmost, std::max(leftmost, rightmost - width));
+    candidates.push_back({i, QRect(left, top, width, metrics.height())});
+  }
+  // Every n-th label, the smallest n with which none runs into the next.
+  const auto crowded = [&](size_t every) {
+    for (size_t k = every; k < candidates.size(); k += every) {
+      if (candidates[k - every].Rect.right() + kLabelGap >= candidates[k].Rect.left()) return true;
+    }
+    return false;
+  };
+  size_t every = 1;
+  while (every < candidates.size() && crowded(every)) ++every;
+  std::vector<TPlacedLabel> placed;
+  for (size_t k = 0; k < candidates.size(); k += every) placed.push_back(candidates[k]);
+  // Today's label is there whatever the step; a neighbour it would run into makes way.
+  for (const TPlacedLabel& today : candidates) {
+    if (!FBars[today.Bar].Today) continue;
+    std::erase_if(placed, [&](const TPlacedLabel& other) {
+      return other.Bar != today.Bar && other.Rect.adjusted(-kLabelGap, 0, kLabelGap, 0).intersects(today.Rect);
+    });
+    if (std::none_of(placed.begin(), placed.end(), [&](const auto& other) { return other.Bar == today.Bar; })) {
+      placed.insert(std::upper_bound(placed.begin(), placed.end(), today,
+                                     [](const auto& a, const auto& b) { return a.Bar < b.Bar; }),
+                    today);
+    }
+  }
+  return placed;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QRect>
 #include <vector>
 
@@ -29,6 +30,14 @@ class TYBCOfficeReportChart final : public TYBCSkinImage {
   QRect BarRect(size_t index) const;
   // Pixels a time takes on the axis.
   int Pixels(int64_t milliseconds) const;
+  // The labels under the axis as drawn: the bar each names and where its text lies.
+  struct TPlacedLabel {
+    size_t Bar;
+    QRect Rect;
+  };
+  const std::vector<TPlacedLabel>& PlacedLabels() const { return FPlacedLabels; }
+  // Pixels at least between two labels, and between the first label and the axis.
+  static constexpr int kLabelGap = 6;
 
   QColor BarColor() const { return FBarColor; }
   QColor RestColor() const { return FRestColor; }
@@ -39,10 +48,14 @@ class TYBCOfficeReportChart final : public TYBCSkinImage {
 
  private:
   void Repaint();
+  // Which labels fit: every n-th where all would crowd, never before the axis or past the
+  // chart's edge, today's always (it pushes a neighbour out).
+  std::vector<TPlacedLabel> PlaceLabels(const QFontMetrics& metrics) const;
 
   std::vector<office::TChartBar> FBars;
   office::TChartScale FScale;
   QImage FBase;
   QRect FPlot;
   QColor FBarColor, FRestColor, FGridColor, FTextColor, FTodayColor;
+  std::vector<TPlacedLabel> FPlacedLabels;
 };

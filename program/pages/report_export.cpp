@@ -16,7 +16,8 @@ TReportExportDialogs& ReportExportDialogs() {
         return QFileDialog::getSaveFileName(parent, QStringLiteral("导出使用报告"), suggested,
                                             QStringLiteral("CSV 文件 (*.csv)"));
       },
-      [](QWidget* parent, const QString& text) { QMessageBox::warning(parent, QStringLiteral("伏案宝"), text); }};
+      [](QWidget* parent, const QString& text) { QMessageBox::warning(parent, QStringLiteral("伏案宝"), text); },
+      [](QWidget* parent, const QString& text) { QMessageBox::information(parent, QStringLiteral("伏案宝"), text); }};
   return dialogs;
 }
 
@@ -36,7 +37,9 @@ void ExportReport(QWidget* parent, int64_t first, int64_t last, const QString& c
   if (!WriteFileWhole(path, StatisticsCsv(ReadDailyStatistics(rows.Get())), &error)) {
     ReportExportDialogs().ShowError(
         parent, QStringLiteral("导出失败：无法写入文件“%1”。\n%2").arg(QDir::toNativeSeparators(path), error));
+    return;
   }
+  ReportExportDialogs().ShowDone(parent, QStringLiteral("使用报告已导出到：\n%1").arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace office

@@ -14,13 +14,16 @@ struct TReportExportDialogs {
   std::function<QString(QWidget* parent, const QString& suggested)> ChooseFile;
   // Tells the user what went wrong.
   std::function<void(QWidget* parent, const QString& text)> ShowError;
+  // Tells the user where the file went.
+  std::function<void(QWidget* parent, const QString& text)> ShowDone;
 };
 
-// The dialogs of this process: a save-file dialog and a warning box unless replaced.
+// The dialogs of this process: a save-file dialog, a warning box and an information box unless
+// replaced.
 TReportExportDialogs& ReportExportDialogs();
 
-// Asks for a file and writes the days First to Last into it; a failure is shown, not thrown.
-// Caption names the range in the suggested file name.
+// Asks for a file and writes the days First to Last into it; where it went, or why it could
+// not, is shown (never thrown). Caption names the range in the suggested file name.
 void ExportReport(QWidget* parent, int64_t first, int64_t last, const QString& caption);
 
 }  // namespace office

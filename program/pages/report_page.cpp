@@ -1,5 +1,6 @@
 #include "report_page.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QPainter>
 
@@ -98,10 +99,14 @@ QDate TYBCOfficeMirrorReportForm::Today() const {
 void TYBCOfficeMirrorReportForm::BuildRangeMenu() {
   FRangeMenu = new QMenu(this);
   FRangeMenu->setObjectName(QStringLiteral("RangeMenu"));
+  // The range shown is ticked.
+  auto* ranges = new QActionGroup(FRangeMenu);
   for (const TRangeItem& item : kRangeItems) {
     if (item.SeparatorBefore) FRangeMenu->addSeparator();
     QAction* action = FRangeMenu->addAction(QString::fromUtf16(item.Caption));
     action->setObjectName(QLatin1String(item.Name));
+    action->setCheckable(true);
+    ranges->addAction(action);
     connect(action, &QAction::triggered, this, [this, range = item.Range] { SelectRange(range); });
     FRangeItems[size_t(item.Range)] = action;
   }
@@ -148,12 +153,20 @@ void TYBCOfficeMirrorReportForm::SelectRange(TReportRange range) {
   std::vector<office::TDailyStatistics> days;
   if (chart) {
     ybc::ComPtr<IYBCData> rows;
-    if (!office::OfficeController().QueryDailyStatistics(period.First, period.Last, rows)) return;
+    if (!office::OfficeController().QueryDailyStatistics(period.First, period.Last, rows)) {
+      RangeItem(FShownRange)->setChecked(true);  // the tick stays with the page as it is
+      return;
+    }
     days = office::ReadDailyStatistics(rows.Get());
   }
   TYBCSkinUpdate update(SkinManager());
-  if (!ShowRange(text.Where)) return;
+  if (!ShowRange(text.Where)) {
+    RangeItem(FShownRange)->setChecked(true);
+    return;
+  }
   FShown = text;
+  FShownRange = range;
+  RangeItem(range)->setChecked(true);
   FRange->setText(text.Caption);
   PlaceRange();
   if (chart) FChart->SetBars(office::ChartBars(range, period, office::DayNumberOf(today), days));

@@ -65,4 +65,5 @@ class TYBCOfficeMirrorReportForm final : public TYBCLayeredMirrorSkinForm {
   TYBCSkinHyperlinkLabel* FExport = nullptr;
   TYBCSkinButton* FKnow = nullptr;
   office::TReportRangeText FShown;
+  office::TReportRange FShownRange = office::TReportRange::Today;
 };

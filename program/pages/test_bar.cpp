@@ -3,6 +3,13 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace {
+
+constexpr int kChipPadding = 6;
+const QColor kChipColour(255, 253, 246, 215);
+
+}  // namespace
+
 TYBCOfficeTestBar::TYBCOfficeTestBar(TYBCSkinManager* manager, const QString& elementName)
     : TYBCSkinProgressBar(manager, elementName) {
   TYBCOfficeTestBar::UpdateSkin(true);
@@ -65,10 +72,20 @@ void TYBCOfficeTestBar::RepaintBar() {
     font.setPointSize(12);
     if (Manager() != nullptr) Manager()->AdjustFont(font);
     painter.setFont(font);
-    painter.setPen(TextColor(level));
     const QFontMetrics metrics(font);
     // The line's height, as a text height is measured whatever the text.
     const int top = (canvas.height() - metrics.height()) / 2;
+    // A light chip under the sentence keeps it legible where the fill ends beneath it.
+    if (!FDiseaseName.isEmpty()) {
+      const QRectF chip(PosLeft() + 8 - kChipPadding, top, metrics.horizontalAdvance(Sentence()) + 2 * kChipPadding,
+                        metrics.height());
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(kChipColour);
+      painter.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    painter.setPen(TextColor(level));
     painter.drawText(PosLeft() + 8, top + metrics.ascent(), Sentence());
     painter.drawImage(PosRight() - badge.width() - 8, 0, badge);
   }

@@ -19,6 +19,9 @@ QLabel* MakeTitle(QWidget* page, const QString& title) {
   return office::DesignedLabel(page, QStringLiteral("TitleLabel"), title, 12, kTitleColour);
 }
 
+// The page of question 1 to 4, and of the result after the last.
+int QuestionPage(int question) { return question > 4 ? office::kTestResultPage : office::kTest1Page + question - 1; }
+
 }  // namespace
 
 TYBCOfficeMirrorTest1Form::TYBCOfficeMirrorTest1Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
@@ -32,26 +35,35 @@ TYBCOfficeMirrorTest1Form::TYBCOfficeMirrorTest1Form(TYBCSkinLayeredMirror* mirr
   for (size_t i = 0; i < FAnswers.size(); ++i) {
     FAnswers[i] = new TYBCSkinTab(manager, QStringLiteral("Answer%1").arg(i + 1));
     FAnswers[i]->SetGroupIndex(1);
-    FAnswers[i]->OnChange = [this](TYBCSkinTab*) { FNext->setEnabled(true); };
+    FAnswers[i]->OnChange = [this](TYBCSkinTab*) {
+      FNext->setEnabled(true);
+      RememberAnswer();
+    };
   }
   FNext = new TYBCSkinButton(manager, QStringLiteral("Next"));
   FNext->setEnabled(false);
   FNext->OnClick = [this](TYBCSkinImage*) { NextClick(); };
+  const int chosen = office::TestAnswers().Time;
+  if (chosen >= 1 && chosen <= int(FAnswers.size())) FAnswers[size_t(chosen - 1)]->SetSelected(true);
 }
 
-void TYBCOfficeMirrorTest1Form::NextClick() {
+void TYBCOfficeMirrorTest1Form::RememberAnswer() const {
   for (size_t i = 0; i < FAnswers.size(); ++i) {
-    if (!FAnswers[i]->Selected()) continue;
-    office::ApplyTimeAnswer(office::TestOutcome(), int(i) + 1);
-    office::OfficeController().ShowPage(office::kTest2Page);
-    return;
+    if (FAnswers[i]->Selected()) office::TestAnswers().Time = int(i) + 1;
   }
 }
 
+void TYBCOfficeMirrorTest1Form::NextClick() {
+  const int chosen = office::TestAnswers().Time;
+  if (chosen == 0 || !FAnswers[size_t(chosen - 1)]->Selected()) return;
+  office::ApplyTimeAnswer(office::TestOutcome(), chosen);
+  office::OfficeController().ShowPage(office::kTest2Page);
+}
+
 TYBCOfficeMirrorSymptomForm::TYBCOfficeMirrorSymptomForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
-                                                         const QString& className, const QString& title,
-                                                         int32_t office::TTestOutcome::*score, int nextPage)
-    : TYBCLayeredMirrorSkinForm(mirror, alpha, className), FScore(score), FNextPage(nextPage) {
+                                                         const QString& className, const QString& title, int question,
+                                                         int32_t office::TTestOutcome::*score)
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, className), FQuestion(question), FScore(score) {
   setWindowTitle(kCaption);
   FTitleLabel = MakeTitle(this, title);
   TYBCSkinManager* manager = SkinManager();
@@ -60,30 +72,41 @@ TYBCOfficeMirrorSymptomForm::TYBCOfficeMirrorSymptomForm(TYBCSkinLayeredMirror* 
   manager->ApplyGeometry(FTitleLabel, QStringLiteral("Title"), true);
   for (size_t i = 0; i < FAnswers.size(); ++i) {
     FAnswers[i] = new TYBCSkinCheckBox(manager, QStringLiteral("Answer%1").arg(i + 1));
+    FAnswers[i]->SetChecked(Remembered()[i]);
+    // Kept as given: a test left half-way opens again as it was.
+    FAnswers[i]->OnChange = [this](TYBCSkinCheckBox*) { RememberAnswers(); };
   }
+  FBack = new TYBCSkinButton(manager, QStringLiteral("Back"));
+  FBack->OnClick = [this](TYBCSkinImage*) { Leave(QuestionPage(FQuestion - 1)); };
   // No symptom at all is an answer too.
   FNext = new TYBCSkinButton(manager, QStringLiteral("Next"));
-  FNext->OnClick = [this](TYBCSkinImage*) { NextClick(); };
+  FNext->OnClick = [this](TYBCSkinImage*) { Leave(QuestionPage(FQuestion + 1)); };
 }
 
-void TYBCOfficeMirrorSymptomForm::NextClick() {
-  std::array<bool, 4> checked{};
-  for (size_t i = 0; i < FAnswers.size(); ++i) checked[i] = FAnswers[i]->Checked();
-  office::TestOutcome().*FScore = office::SymptomScore(checked);
-  office::OfficeController().ShowPage(FNextPage);
+std::array<bool, 4>& TYBCOfficeMirrorSymptomForm::Remembered() const {
+  return office::TestAnswers().Symptoms.at(size_t(FQuestion - 2));
+}
+
+void TYBCOfficeMirrorSymptomForm::RememberAnswers() const {
+  for (size_t i = 0; i < FAnswers.size(); ++i) Remembered()[i] = FAnswers[i]->Checked();
+}
+
+void TYBCOfficeMirrorSymptomForm::Leave(int page) {
+  office::TestOutcome().*FScore = office::SymptomScore(Remembered());
+  office::OfficeController().ShowPage(page);
 }
 
 TYBCOfficeMirrorTest2Form::TYBCOfficeMirrorTest2Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
     : TYBCOfficeMirrorSymptomForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest2Form"),
-                                  QStringLiteral("2/4) 最近您的颈部有如下的感觉吗(多选)？"),
-                                  &office::TTestOutcome::NeckScore, office::kTest3Page) {}
+                                  QStringLiteral("2/4) 最近您的颈部有如下的感觉吗(多选)？"), 2,
+                                  &office::TTestOutcome::NeckScore) {}
 
 TYBCOfficeMirrorTest3Form::TYBCOfficeMirrorTest3Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
     : TYBCOfficeMirrorSymptomForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest3Form"),
-                                  QStringLiteral("3/4) 长时间使用电脑后您的手会出现如下的感觉吗(多选)？"),
-                                  &office::TTestOutcome::HandScore, office::kTest4Page) {}
+                                  QStringLiteral("3/4) 长时间使用电脑后您的手会出现如下的感觉吗(多选)？"), 3,
+                                  &office::TTestOutcome::HandScore) {}
 
 TYBCOfficeMirrorTest4Form::TYBCOfficeMirrorTest4Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
     : TYBCOfficeMirrorSymptomForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest4Form"),
-                                  QStringLiteral("4/4) 对电脑时间长了，您的眼睛有如下感觉吗(多选)？"),
-                                  &office::TTestOutcome::EyeScore, office::kTestResultPage) {}
+                                  QStringLiteral("4/4) 对电脑时间长了，您的眼睛有如下感觉吗(多选)？"), 4,
+                                  &office::TTestOutcome::EyeScore) {}

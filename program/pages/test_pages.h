@@ -1,6 +1,7 @@
 // The health test's four question pages (frmYBCOfficeMirrorTest1 to 4): daily computer time,
 // then neck, hands and eyes. Each writes its answer into the process's test outcome and shows
-// the next page.
+// the next page; questions 2 to 4 also lead back to the one before. Each page keeps its answers
+// as they are given and opens with those of an earlier visit in this run.
 #pragma once
 
 #include <array>
@@ -24,6 +25,7 @@ class TYBCOfficeMirrorTest1Form final : public TYBCLayeredMirrorSkinForm {
 
  private:
   void NextClick();
+  void RememberAnswer() const;
 
   QLabel* FTitleLabel = nullptr;
   std::array<TYBCSkinTab*, 5> FAnswers{};
@@ -36,20 +38,26 @@ class TYBCOfficeMirrorSymptomForm : public TYBCLayeredMirrorSkinForm {
   QLabel* TitleLabel() const { return FTitleLabel; }
   TYBCSkinCheckBox* Answer(int number) const { return FAnswers.at(size_t(number - 1)); }
   TYBCSkinButton* Next() const { return FNext; }
+  // "上一步": the question before.
+  TYBCSkinButton* Back() const { return FBack; }
 
  protected:
-  // Next stores the page's score into the outcome's field Score and shows page NextPage.
+  // Question (2 to 4): Next and Back store the page's score into the outcome's field Score;
+  // then Next shows the page after it and Back the question before.
   TYBCOfficeMirrorSymptomForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha, const QString& className,
-                              const QString& title, int32_t office::TTestOutcome::*score, int nextPage);
+                              const QString& title, int question, int32_t office::TTestOutcome::*score);
 
  private:
-  void NextClick();
+  void Leave(int page);
+  void RememberAnswers() const;
+  std::array<bool, 4>& Remembered() const;
 
   QLabel* FTitleLabel = nullptr;
   std::array<TYBCSkinCheckBox*, 4> FAnswers{};
   TYBCSkinButton* FNext = nullptr;
+  TYBCSkinButton* FBack = nullptr;
+  int FQuestion;
   int32_t office::TTestOutcome::*FScore;
-  int FNextPage;
 };
 
 // Question 2: the neck.

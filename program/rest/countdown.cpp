@@ -93,7 +93,7 @@ void TYBCOfficeCountdown::RepaintBar() {
     if (TYBCSkinManager* manager = Manager()) manager->AdjustFont(font);
     painter.setFont(font);
     painter.setPen(textColor);
-    const QString number = QString::number(office::CountdownNumber(position));
+    const QString number = QString::number(office::CountdownSeconds(position, kStepMs));
     const QFontMetrics metrics(font, &canvas);
     const int left = FTextX2 - metrics.horizontalAdvance(number) / 2;
     const int top = FTextY2 - metrics.height() / 2;

@@ -1,6 +1,6 @@
 // The rest reminder's countdown bar (unitYBCOfficeCountdown): 150 steps of 50 ms from full to
-// empty, green caps and tiles in the first half, orange in the second, with the seconds left
-// in a badge.
+// empty, green caps and tiles in the first half, orange in the second, with the whole seconds
+// left in a badge.
 #pragma once
 
 #include <QImage>

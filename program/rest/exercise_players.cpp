@@ -1,11 +1,14 @@
 #include "exercise_players.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMovie>
 #include <QPainter>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,8 @@ class TNotifying {
 TYBCExerciseAudio::TYBCExerciseAudio() = default;
 
 TYBCExerciseAudio::~TYBCExerciseAudio() { Close(); }
+
+bool TYBCExerciseAudio::OutputAvailable() { return !QMediaDevices::audioOutputs().isEmpty(); }
 
 bool TYBCExerciseAudio::Open(const QString& file) {
   Close();
@@ -89,13 +94,17 @@ TYBCAnimationPlayer::~TYBCAnimationPlayer() = default;
 bool TYBCAnimationPlayer::SetMovie(const QString& file) {
   FMovie.reset();
   FFile.clear();
+  FShown = QImage();
   update();
   if (file.isEmpty()) return true;
   auto movie = std::make_unique<QMovie>(file);
   if (!movie->isValid()) return false;
   FFile = file;
   FMovie = std::move(movie);
-  QObject::connect(FMovie.get(), &QMovie::frameChanged, this, [this] { update(); });
+  QObject::connect(FMovie.get(), &QMovie::frameChanged, this, [this] {
+    ScaleFrame();
+    update();
+  });
   FMovie->start();
   return true;
 }
@@ -104,14 +113,38 @@ bool TYBCAnimationPlayer::Running() const { return FMovie != nullptr && FMovie->
 
 QImage TYBCAnimationPlayer::CurrentFrame() const { return FMovie != nullptr ? FMovie->currentImage() : QImage(); }
 
+QSize TYBCAnimationPlayer::FrameSize() const {
+  if (FMovie == nullptr) return {};
+  const QImage frame = FMovie->currentImage();
+  return frame.isNull() ? FMovie->frameRect().size() : frame.size();
+}
+
+QSize TYBCAnimationPlayer::ShownSize(QSize frameSize, QSize area) {
+  if (frameSize.isEmpty() || area.isEmpty()) return {};
+  const double fit = std::min(double(area.width()) / frameSize.width(), double(area.height()) / frameSize.height());
+  if (fit < 1) return frameSize.scaled(area, Qt::KeepAspectRatio);
+  const int times = int(fit);
+  return frameSize * times;
+}
+
+void TYBCAnimationPlayer::ScaleFrame() {
+  const QImage frame = CurrentFrame();
+  if (frame.isNull()) {
+    FShown = QImage();
+    return;
+  }
+  const QSize shown = frame.size().scaled(size(), Qt::KeepAspectRatio);
+  FShown = shown == frame.size() ? frame : frame.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void TYBCAnimationPlayer::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ScaleFrame();
+}
+
 void TYBCAnimationPlayer::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  if (FMovie == nullptr) return;
-  const QImage frame = FMovie->currentImage();
-  if (frame.isNull()) return;
-  const QSize fitted = frame.size().scaled(size(), Qt::KeepAspectRatio);
-  const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, frame);
+  if (FShown.isNull()) return;
+  painter.drawImage(QPoint((width() - FShown.width()) / 2, (height() - FShown.height()) / 2), FShown);
 }

@@ -20,6 +20,9 @@ class TYBCExerciseAudio final {
   TYBCExerciseAudio(const TYBCExerciseAudio&) = delete;
   TYBCExerciseAudio& operator=(const TYBCExerciseAudio&) = delete;
 
+  // Whether the desktop has a sound device: without one a track plays unheard into nothing.
+  static bool OutputAvailable();
+
   // Opens the file for playing; false when it does not exist.
   bool Open(const QString& file);
   bool IsOpen() const { return FPlayer != nullptr; }
@@ -41,7 +44,8 @@ class TYBCExerciseAudio final {
 };
 
 // Shows an animation in its rectangle on white, scaled to fit and centred, looping as the
-// file says. Not transparent; a lightweight widget like the rest of the window.
+// file says; each frame is scaled once, smoothly, when it comes. Not transparent; a lightweight
+// widget like the rest of the window.
 class TYBCAnimationPlayer final : public QWidget {
  public:
   explicit TYBCAnimationPlayer(QWidget* parent);
@@ -52,13 +56,22 @@ class TYBCAnimationPlayer final : public QWidget {
   bool SetMovie(const QString& file);
   const QString& Movie() const { return FFile; }
   bool Running() const;
-  // The frame shown now.
+  // The frame shown now, at the film's own size; its size, empty without a film.
   QImage CurrentFrame() const;
+  QSize FrameSize() const;
+  // The size a film of frameSize is shown at in an area: its own size where it fits (sharp, as
+  // it was drawn), scaled down to fit a smaller area, and a whole multiple where the area holds
+  // two or more.
+  static QSize ShownSize(QSize frameSize, QSize area);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void ScaleFrame();
+
   QString FFile;
   std::unique_ptr<QMovie> FMovie;
+  QImage FShown;  // the current frame at the size shown
 };

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "skin/desktop_area.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_box.h"
 #include "skin/skin_update.h"
@@ -14,7 +15,9 @@ const QString kClassName = QStringLiteral("TYBCOfficeRemindForm");
 
 }  // namespace
 
-TYBCOfficeRemindForm::TYBCOfficeRemindForm() : TYBCModalSkinForm(kClassName, nullptr, Qt::WindowStaysOnTopHint) {
+// A dialog, so that a tiling window manager floats it at its own size.
+TYBCOfficeRemindForm::TYBCOfficeRemindForm()
+    : TYBCModalSkinForm(kClassName, nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint) {
   setObjectName(kClassName);
   setWindowTitle(QStringLiteral("马上休息"));
   TYBCSkinManager* manager = SkinManager();
@@ -26,6 +29,9 @@ TYBCOfficeRemindForm::TYBCOfficeRemindForm() : TYBCModalSkinForm(kClassName, nul
     FExecute->setCursor(Qt::PointingHandCursor);
     FExecute->OnClick = [this](TYBCSkinImage*) { SetModalResult(kResultOk); };
     FNeverRemind = new TYBCSkinCheckBox(manager, QStringLiteral("NeverRemind"));
+    // Answers "no" as the close button does.
+    FCancel = new TYBCSkinCloseButton(manager, QStringLiteral("Cancel"));
+    FCancel->setCursor(Qt::PointingHandCursor);
   }
   manager->EnableLayered();
 }
@@ -34,7 +40,7 @@ int TYBCOfficeRemindForm::Execute() {
   QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen != nullptr) {
-    const QRect area = screen->availableGeometry();
+    const QRect area = WorkAreaOf(screen);
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
   return ShowModal();

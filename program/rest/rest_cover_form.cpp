@@ -36,7 +36,7 @@ void TYBCOfficeRestCoverForm::Cover(const QImage& dimmedPicture) {
 
 void TYBCOfficeRestCoverForm::Place() {
   FCountdownImage->move((width() - FCountdownImage->width()) / 2, height() / 2 - FCountdownImage->height() - 8);
-  FCountLabel->move(FCountdownImage->x(), height() / 2);
+  FCountLabel->move((width() - FCountLabel->width()) / 2, height() / 2);
 }
 
 void TYBCOfficeRestCoverForm::ShowOnTop() {

@@ -18,6 +18,9 @@
 namespace {
 
 const QString kClassName = QStringLiteral("TYBCOfficeRestForm");
+constexpr int kRegainFrontMs = 200;
+// The white frame's width around the exercise films.
+constexpr int kFilmFrame = 16;
 
 QLabel* MakeLabel(QWidget* window, const char* name, const QString& family, int pixels, bool bold, QColor color) {
   auto* label = new QLabel(QStringLiteral("00:00"), window);
@@ -91,6 +94,10 @@ TYBCOfficeRestForm::TYBCOfficeRestForm(const office::TRestWindowsContext& contex
   // The one-minute count shows in the seven-segment face from the start.
   FStopRestLabel = MakeLabel(this, "StopRestLabel", FCountFamily, 24, false, QColor(93, 94, 94));
   FStopRestLabel->setText(QStringLiteral("01:00"));
+  FSoundNote = MakeLabel(this, "SoundNote", QStringLiteral("宋体"), 14, false, QColor(0xE0, 0xE6, 0xD8));
+  FSoundNote->setText(QStringLiteral("没有可用的声音设备，听不到眼保健操的讲解。"));
+  FSoundNote->adjustSize();
+  FSoundNote->hide();
   FFlashMirror = new QWidget(this);
   FFlashMirror->setObjectName(QStringLiteral("FlashMirror"));
   FFlashMirror->setAutoFillBackground(true);
@@ -101,9 +108,17 @@ TYBCOfficeRestForm::TYBCOfficeRestForm(const office::TRestWindowsContext& contex
   BuildElements();
 
   FEyeAudio.OnFinished = [this] { StopPlay(); };
-  FEyeAudio.OnFailed = [this] { FStopPlayButton->hide(); };
+  FEyeAudio.OnFailed = [this] {
+    FStopPlayButton->hide();
+    FSoundNote->hide();
+  };
   FHotkeyBlock = std::make_unique<THotkeyBlock>(FContext.ProhibitHotkey);
   if (FContext.SuspendScreenSaver) FScreenSaver = FContext.SuspendScreenSaver();
+  FRegainFront.setSingleShot(true);
+  FRegainFront.setInterval(kRegainFrontMs);
+  connect(&FRegainFront, &QTimer::timeout, this, [this] { KeepInFront(); });
+  if (FContext.WatchWindowsMapped) FMappedWatch = FContext.WatchWindowsMapped([this] { KeepInFront(); });
+  if (FContext.HoldFront) FFrontHold = FContext.HoldFront();
 
   connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
     connect(screen, &QScreen::geometryChanged, this, [this] { ArrangeScreens(); });
@@ -152,28 +167,52 @@ void TYBCOfficeRestForm::PlaceElements() {
   const int w = width();
   const int h = height();
   FScreenImage->setGeometry(rect());
+  // The count, its picture above and the exercises below share one centre line.
+  std::vector<TYBCSkinButton*> exercises;
+  std::vector<int> widths;
+  for (TYBCSkinButton* button : {FExEyeButton, FExNeckButton, FExHandButton}) {
+    if (button->isHidden()) continue;
+    exercises.push_back(button);
+    widths.push_back(button->width());
+  }
+  const std::vector<int> lefts = office::CentredRowLefts(w, widths, office::kExerciseGap);
+  for (size_t i = 0; i < exercises.size(); ++i) exercises[i]->move(lefts[i], exercises[i]->y());
   const int exercisesTop = FExEyeButton->y();
   FStopPlayButton->move((w - FStopPlayButton->width()) / 2, (h - FStopPlayButton->height()) / 2);
+  FSoundNote->move((w - FSoundNote->width()) / 2, FStopPlayButton->y() + FStopPlayButton->height() + 16);
   FCountdownImage->move((w - FCountdownImage->width()) / 2, h / 2 - FCountdownImage->height() - 8);
   PlaceStopRestCount();
-  FRestTimeImage->move((w - FRestTimeImage->width()) / 2, exercisesTop - 32);
-  const int mirrorWidth = w * 3 / 4;
-  const int mirrorHeight = h - (h - FRestTimeImage->y()) * 2 - 32;
-  const QRect mirror((w - mirrorWidth) / 2, (h - mirrorHeight) / 2, mirrorWidth, mirrorHeight);
-  FFlashMirror->setGeometry(mirror);
-  FStopFlashButton->move(mirror.right() + 1 - FStopFlashButton->width() / 2,
-                         mirror.top() - FStopFlashButton->height() / 2);
-  FFlashPlayer->setGeometry(mirror.left() + FStopFlashButton->width() / 2, mirror.top(),
-                            mirror.width() - FStopFlashButton->width(), mirror.height());
+  FRestTimeImage->move((w - FRestTimeImage->width()) / 2,
+                       exercisesTop - office::kExerciseGap - FRestTimeImage->height());
+  PlaceFilm();
+}
+
+void TYBCOfficeRestForm::PlaceFilm() {
+  // The film's area: three quarters of the width, as high as the panel below leaves it room.
+  const int w = width();
+  const int h = height();
+  const int areaWidth = w * 3 / 4;
+  const int areaHeight = h - (h - FRestTimeImage->y()) * 2 - 32;
+  const QRect area((w - areaWidth) / 2, (h - areaHeight) / 2, areaWidth, areaHeight);
+  // The film at the size it is shown in a white frame of even width, the close button on the
+  // frame's corner.
+  const QRect inner = area.adjusted(kFilmFrame, kFilmFrame, -kFilmFrame, -kFilmFrame);
+  QSize shown = TYBCAnimationPlayer::ShownSize(FFlashPlayer->FrameSize(), inner.size());
+  if (shown.isEmpty()) shown = inner.size();
+  const QRect film(inner.center() - QPoint(shown.width() / 2, shown.height() / 2), shown);
+  const QRect frame = film.adjusted(-kFilmFrame, -kFilmFrame, kFilmFrame, kFilmFrame);
+  FFlashMirror->setGeometry(frame);
+  FFlashPlayer->setGeometry(film);
+  FStopFlashButton->move(frame.right() + 1 - FStopFlashButton->width() / 2,
+                         frame.top() - FStopFlashButton->height() / 2);
 }
 
 void TYBCOfficeRestForm::PlaceStopRestCount() {
   const int w = width();
   const int stopWidth = FStopRestButton->width();
-  if (FStopRestLabel->isHidden()) {
-    FRestStopImage->move(w - stopWidth - FRestStopImage->width() - 8, FRestStopImage->y());
-    return;
-  }
+  // The hourglass goes with the minute's count: no lone hourglass once the button opens.
+  FRestStopImage->setVisible(!FStopRestLabel->isHidden());
+  if (FStopRestLabel->isHidden()) return;
   FStopRestLabel->adjustSize();
   FRestStopImage->move(w - stopWidth - FStopRestLabel->width() - FRestStopImage->width() - 16, FRestStopImage->y());
   FStopRestLabel->move(w - stopWidth - FStopRestLabel->width() - 8, FRestStopImage->y() - 2);
@@ -250,7 +289,7 @@ void TYBCOfficeRestForm::RefreshDisplay() {
   FRestTimeImage->setVisible(FExercising);
   if (!FExercising) {
     FInfoLabel->setText(office::MinuteSecondText(FRemaining));
-    FInfoLabel->move(FCountdownImage->x(), height() / 2);
+    FInfoLabel->move((width() - FInfoLabel->width()) / 2, height() / 2);
   } else {
     FInfoLabelSmall->setText(office::MinuteSecondText(FElapsed));
     FInfoLabelSmall->adjustSize();
@@ -296,6 +335,11 @@ void TYBCOfficeRestForm::ExEye() {
   FEyeAudio.Play();
   FStopPlayButton->show();
   FStopPlayButton->raise();
+  // It still runs its length, for the exercise's time, but the user must know it is silent.
+  if (FContext.SoundOutputAvailable && !FContext.SoundOutputAvailable()) {
+    FSoundNote->show();
+    FSoundNote->raise();
+  }
 }
 
 void TYBCOfficeRestForm::ExNeck() {
@@ -338,12 +382,14 @@ void TYBCOfficeRestForm::ShowAnimation(const QString& file) {
   FFlashMirror->show();
   FStopFlashButton->show();
   FFlashPlayer->SetMovie(file);
+  PlaceFilm();
   FFlashPlayer->show();
   FFlashPlayer->raise();
   FStopFlashButton->raise();
 }
 
 void TYBCOfficeRestForm::CloseAudio() {
+  FSoundNote->hide();
   if (!FEyeAudio.IsOpen()) return;
   FEyeAudio.Close();
   FStopPlayButton->hide();
@@ -402,6 +448,9 @@ void TYBCOfficeRestForm::AddExerciseSafely() {
 
 void TYBCOfficeRestForm::ReleaseAll() {
   FRestTimer.stop();
+  FRegainFront.stop();
+  FMappedWatch.reset();
+  FFrontHold.reset();
   FHotkeyBlock.reset();
   CloseAudio();
   FScreenSaver.reset();
@@ -409,12 +458,30 @@ void TYBCOfficeRestForm::ReleaseAll() {
 
 void TYBCOfficeRestForm::changeEvent(QEvent* event) {
   TYBCModalSkinForm::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) raise();
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) {
+    raise();
+  } else if (!FClosed && isVisible()) {
+    FRegainFront.start();
+  }
+}
+
+void TYBCOfficeRestForm::KeepInFront() {
+  if (FClosed || !isVisible()) return;
+  raise();
+  if (!isActiveWindow() && FContext.ActivateWindow) FContext.ActivateWindow(winId());
+  for (auto& [screen, cover] : FCovers) cover->raise();
 }
 
 void TYBCOfficeRestForm::showEvent(QShowEvent* event) {
   TYBCModalSkinForm::showEvent(event);
   for (auto& [screen, cover] : FCovers) cover->ShowOnTop();
+}
+
+void TYBCOfficeRestForm::resizeEvent(QResizeEvent* event) {
+  TYBCModalSkinForm::resizeEvent(event);
+  PlaceElements();
+  RefreshDisplay();
 }
 
 void TYBCOfficeRestForm::hideEvent(QHideEvent* event) {

@@ -66,6 +66,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   QLabel* InfoLabel() const { return FInfoLabel; }
   QLabel* InfoLabelSmall() const { return FInfoLabelSmall; }
   QLabel* StopRestLabel() const { return FStopRestLabel; }
+  // Under "StopPlay" while the eye exercise plays on a desktop without a sound device.
+  QLabel* SoundNote() const { return FSoundNote; }
   QWidget* FlashMirror() const { return FFlashMirror; }
   TYBCAnimationPlayer* FlashPlayer() const { return FFlashPlayer; }
   TYBCExerciseAudio& EyeAudio() { return FEyeAudio; }
@@ -87,6 +89,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A window manager that sizes the screen its own way gets everything placed for that size.
+  void resizeEvent(QResizeEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -97,6 +101,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   // Places everything for the window's size; again when the screens change.
   void PlaceElements();
   void PlaceStopRestCount();
+  // The film's frame, player and close button for the film loaded, or for any film.
+  void PlaceFilm();
   // The rest screen on the primary screen, a cover on every other one.
   void ArrangeScreens();
   // Puts the rest screen over the whole of a screen; again when the screen has changed.
@@ -109,6 +115,9 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   void EndExerciseView();
   // Ends everything the screen holds while it is up; once.
   void ReleaseAll();
+  // Puts the screen and its covers above every other window again and takes the keyboard
+  // focus back: a window that came up or took the focus during the rest goes behind it.
+  void KeepInFront();
 
   office::TRestWindowsContext FContext;
   office::TExerciseMedia FMedia;
@@ -120,6 +129,11 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   QString FCountFamily;
   std::unique_ptr<THotkeyBlock> FHotkeyBlock;
   std::unique_ptr<platform::ScreenSaverSuspension> FScreenSaver;
+  std::unique_ptr<platform::Watch> FMappedWatch;
+  std::unique_ptr<platform::Watch> FFrontHold;
+  // Waits a moment after the screen lost the focus before it takes it back, so that two
+  // windows that both insist on the front do not flicker.
+  QTimer FRegainFront;
   TYBCExerciseAudio FEyeAudio;
 
   TYBCPictureControl* FScreenImage = nullptr;
@@ -127,6 +141,7 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   TYBCAnimationPlayer* FFlashPlayer = nullptr;
   QLabel* FInfoLabelSmall = nullptr;
   QLabel* FStopRestLabel = nullptr;
+  QLabel* FSoundNote = nullptr;
   QWidget* FFlashMirror = nullptr;
 
   TYBCSkinImage* FCountdownImage = nullptr;

@@ -1,5 +1,6 @@
 #include "rest_remind_form.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,6 +10,8 @@
 #include "countdown.h"
 #include "office_controller.h"
 #include "remind_text.h"
+#include "rest_form.h"
+#include "skin/desktop_area.h"
 #include "skin/skin_button.h"
 #include "skin/skin_label.h"
 #include "skin/skin_update.h"
@@ -57,7 +60,7 @@ TYBCOfficeRestRemindForm::TYBCOfficeRestRemindForm()
   LivePopups().push_back(this);
   FTimer.setInterval(kRaiseEveryMs);
   // Other windows that stay on top cannot cover it for long.
-  connect(&FTimer, &QTimer::timeout, this, [this] { raise(); });
+  connect(&FTimer, &QTimer::timeout, this, [this] { RaiseUnlessAMenuIsOpen(); });
   connect(&FSlide, &QPropertyAnimation::finished, this, [this] { SlideFinished(); });
 
   TYBCSkinManager* manager = SkinManager();
@@ -103,14 +106,14 @@ QScreen* TYBCOfficeRestRemindForm::PointerScreen() const {
 QPoint TYBCOfficeRestRemindForm::SlideStart() const {
   const QScreen* screen = PointerScreen();
   if (screen == nullptr) return {};
-  const QRect area = screen->availableGeometry();
+  const QRect area = WorkAreaOf(screen);
   return {area.x() + area.width() - width() - 1, screen->geometry().y() + screen->geometry().height()};
 }
 
 QPoint TYBCOfficeRestRemindForm::SlideEnd() const {
   const QScreen* screen = PointerScreen();
   if (screen == nullptr) return {};
-  const QRect area = screen->availableGeometry();
+  const QRect area = WorkAreaOf(screen);
   return {area.x() + area.width() - width() - 1, area.y() + area.height() - height()};
 }
 
@@ -128,16 +131,34 @@ void TYBCOfficeRestRemindForm::ShowSliding() {
 void TYBCOfficeRestRemindForm::SlideFinished() {
   FProgressBar->StartCountdown();
   show();
-  raise();
+  RaiseUnlessAMenuIsOpen();
   FTimer.start();
+}
+
+void TYBCOfficeRestRemindForm::RaiseUnlessAMenuIsOpen() {
+  // A menu the user opened (the tray's, say, to postpone the rest) stays above the popup.
+  if (QApplication::activePopupWidget() != nullptr) return;
+  raise();
 }
 
 void TYBCOfficeRestRemindForm::Rest() {
   FTimer.stop();
-  hide();
+  // The popup stays until the rest screen is up, so that the screen never shows the bare
+  // desktop in between: the rest screen takes its picture of the desktop with the popup in it
+  // (blurred and darkened, it is a faint patch in a corner), and the popup goes as the rest
+  // screen shows.
+  qApp->installEventFilter(this);
   const TCloseAfterwards closing(this);
   // Shows the rest screen modally; the popup waits hidden until the rest is over.
   office::OfficeController().StartRest(true);
+}
+
+bool TYBCOfficeRestRemindForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && dynamic_cast<TYBCOfficeRestForm*>(watched) != nullptr) {
+    qApp->removeEventFilter(this);
+    hide();
+  }
+  return TYBCSkinForm::eventFilter(watched, event);
 }
 
 void TYBCOfficeRestRemindForm::Wait() {

@@ -1,7 +1,8 @@
 // The rest reminder popup (frmYBCOfficeRestRemind): slides up into the lower right corner of
 // the work area of the screen holding the pointer, says how long the user has worked, counts
 // down seven and a half seconds and then starts the rest, unless the user asks to be reminded
-// again in ten minutes. It stays on top and frees itself when it closes.
+// again in ten minutes. It stays on top, below a menu of the program the user opened, and frees
+// itself when it closes.
 #pragma once
 
 #include <QPropertyAnimation>
@@ -45,9 +46,14 @@ class TYBCOfficeRestRemindForm final : public TYBCSkinForm {
   const QPropertyAnimation& Slide() const { return FSlide; }
   const QTimer& Timer() const { return FTimer; }
 
+ protected:
+  // Hides the popup as the rest screen shows, while a rest it started is coming up.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QScreen* PointerScreen() const;
   void SlideFinished();
+  void RaiseUnlessAMenuIsOpen();
 
   YBCHandle FHandle;
   QTimer FTimer;

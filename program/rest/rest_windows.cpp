@@ -1,9 +1,14 @@
 #include "rest_windows.h"
 
+#include <unistd.h>
+#include "exercise_players.h"
+
 #include <QGuiApplication>
 #include <stdexcept>
 
 #include "activity_hook.h"
+#include "desktop_session.h"
+#include "desktop_windows.h"
 #include "monitor_calibrate_form.h"
 #include "remind_form.h"
 #include "rest_form.h"
@@ -33,7 +38,10 @@ TRestWindowsContext ProgramRestWindowsContext(ybc::ComPtr<IYBCConfig> config,
   };
   context.CaptureScreen = CaptureScreen;
   context.LetScreensSettle = LetScreensSettle;
+  context.WatchWindowsMapped = platform::WatchWindowsMapped;
+  context.HoldFront = [] { return platform::HoldSwayFocus(getpid(), QStringLiteral("休息")); };
   context.SecondMs = int(1000 / platform::TestClockScale());
+  context.SoundOutputAvailable = TYBCExerciseAudio::OutputAvailable;
   return context;
 }
 

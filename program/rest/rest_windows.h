@@ -10,6 +10,7 @@
 
 #include "screen_picture.h"
 #include "screen_saver_suspension.h"
+#include "session_watch.h"
 #include "ybc_framework.h"
 #include "ybc_ptr.h"
 #include "ybc_types.h"
@@ -32,8 +33,15 @@ struct TRestWindowsContext {
   TScreenCapture CaptureScreen;
   // Lets windows hidden just now leave the screen before it is taken.
   std::function<void()> LetScreensSettle;
+  // Tells when a window of another program comes up on the desktop; none: never.
+  std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchWindowsMapped;
+  // Has the desktop bring the rest screen back whenever the focus leaves it, where the desktop
+  // offers that (sway); none or nullptr: nothing beyond the rest screen's own rules.
+  std::function<std::unique_ptr<platform::Watch>()> HoldFront;
   // Milliseconds of one of the rest screen's seconds: 1000, less under the tests' fast clock.
   int SecondMs = 1000;
+  // Whether the desktop has a sound device for the eye exercise's track; none: taken as yes.
+  std::function<bool()> SoundOutputAvailable;
 };
 
 // The running program's: the hook library, the desktop's screen saver and screens, and the

@@ -20,9 +20,20 @@ QImage CaptureScreen(QScreen* screen);
 // show them a little longer.
 void LetScreensSettle();
 
-// Black with constant alpha 230 (of 255) blended over the picture: about a tenth of its
-// brightness shows through. An opaque 32-bit picture of the given size; a null or smaller
-// capture leaves the rest black.
+// Whether a capture shows nothing of the desktop: null, or black or transparent all over (what
+// a Wayland compositor that lets no client read the screen gives).
+bool ShowsNothing(const QImage& capture);
+
+// The picture softly blurred, so the text of windows does not run through the rest screen.
+QImage BlurredPicture(const QImage& capture);
+
+// A calm picture of the program's own, a soft gradient in the skin's deep green, for where the
+// screen cannot be read.
+QImage CalmPicture(QSize size);
+
+// The capture blurred, then black with constant alpha 230 (of 255) blended over it: about a
+// tenth of its brightness shows through. An opaque 32-bit picture of the given size; a
+// smaller capture leaves the rest black. A capture that shows nothing gives the calm picture.
 QImage DimmedPicture(const QImage& capture, QSize size);
 
 }  // namespace office

@@ -11,6 +11,7 @@ constexpr TYBCSkinCatalogueEntry kCatalogue[] = {
   {"TYBCOfficeMainForm", "Background", Backdrop, nullptr, 0},
   {"TYBCOfficeMainForm", "StatusBar", HiddenImage, nullptr, 0},
   {"TYBCOfficeMainForm", "CloseButton", CloseToHideButton, nullptr, 0},
+  {"TYBCOfficeMainForm", "MenuButton", Button, nullptr, 0},
   {"TYBCOfficeMainForm", "Caption", Label, "伏案宝", 0x5C4000, 15, true},
   {"TYBCOfficeMainForm", "Link", HyperlinkLabel, "澄石工作室", 0xB6A161},
   {"TYBCOfficeMainForm", "Mirror", Mirror, nullptr, 0},

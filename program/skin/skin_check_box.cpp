@@ -27,6 +27,7 @@ void TYBCSkinCheckBox::SetChecked(bool value) {
   if (value == FChecked) return;
   FChecked = value;
   UpdateSkin(false);
+  if (OnChange) OnChange(this);
 }
 
 void TYBCSkinCheckBox::enterEvent(QEnterEvent* event) {

@@ -2,6 +2,8 @@
 // checked and hovered, "Image5" disabled, "Image6" disabled and checked. A click toggles it.
 #pragma once
 
+#include <functional>
+
 #include "skin_image.h"
 
 class TYBCSkinCheckBox : public TYBCSkinImageCaptionExclude {
@@ -10,7 +12,9 @@ class TYBCSkinCheckBox : public TYBCSkinImageCaptionExclude {
   TYBCSkinCheckBox(TYBCSkinManager* manager, const QString& elementName);
 
   bool Checked() const { return FChecked; }
+  // Refreshes the picture and fires OnChange when the value differs from the current one.
   void SetChecked(bool value);
+  std::function<void(TYBCSkinCheckBox* sender)> OnChange;
   bool Hover() const { return FHover; }
 
   void UpdateSkin(bool setPosition) override;

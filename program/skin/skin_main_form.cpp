@@ -4,13 +4,17 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <stdexcept>
 
 #include "application.h"
+#include "desktop_area.h"
 #include "framework_binding.h"
+#include "skin_balloon.h"
 #include "window_messages.h"
 
 namespace {
@@ -39,7 +43,8 @@ QAction* AddSeparator(QMenu* menu, const QString& name) {
 
 TYBCSkinMainForm::TYBCSkinMainForm(const QString& className, const QString& title, TYBCMainFormServices services,
                                    QWidget* parent)
-    : TYBCSkinForm(className, parent), FServices(std::move(services)) {
+    : TYBCSkinForm(className, parent, services.DialogWindow ? Qt::Dialog : Qt::WindowFlags()),
+      FServices(std::move(services)) {
   setWindowTitle(QApplication::applicationDisplayName());
   setWindowIconText(windowTitle());
   setWindowIcon(SkinIcon(QStringLiteral("AppIcon")));
@@ -65,8 +70,8 @@ void TYBCSkinMainForm::BuildMenus() {
   FTrayRestore = AddItem(FTrayMenu, QStringLiteral("mnuTrayRestore"), QStringLiteral("打开主界面(&R)"),
                          QStringLiteral("MenuRestore"));
   AddSeparator(FTrayMenu, QStringLiteral("mnuTraySep1"));
+  // No Alt+F4 here: that key hides the window, only this item ends the program.
   FTrayExit = AddItem(FTrayMenu, QStringLiteral("mnuTrayExit"), QStringLiteral("退出(&X)"), QStringLiteral("MenuExit"));
-  FTrayExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   connect(FTrayMenu, &QMenu::aboutToShow, this, [this] { TrayMenuPopup(); });
   connect(FTrayRestore, &QAction::triggered, this, [this] { mnuTrayRestoreClick(); });
   connect(FTrayExit, &QAction::triggered, this, [this] { close(); });
@@ -81,12 +86,17 @@ void TYBCSkinMainForm::BuildMenus() {
   FSysHide = AddItem(FSysMenu, QStringLiteral("mnuSysHide"), QStringLiteral("隐藏到任务栏通知区域(&H)"));
   AddSeparator(FSysMenu, QStringLiteral("mnuSysSep2"));
   FSysExit = AddItem(FSysMenu, QStringLiteral("mnuSysExit"), QStringLiteral("关闭(&C)"), QStringLiteral("MenuExit"));
+  // Shown in the menu; the window's own shortcut below does the work.
   FSysExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  FSysExit->setShortcutContext(Qt::WidgetShortcut);
   connect(FSysMenu, &QMenu::aboutToShow, this, [this] { SysMenuPopup(); });
   connect(FSysRestore, &QAction::triggered, this, [this] { ShowMainWindow(); });
   connect(FSysMinimize, &QAction::triggered, this, [this] { showMinimized(); });
   connect(FSysHide, &QAction::triggered, this, [this] { hide(); });
-  connect(FSysExit, &QAction::triggered, this, [this] { close(); });
+  // Closing the window, as × does, puts the program in the notification area.
+  connect(FSysExit, &QAction::triggered, this, [this] { hide(); });
+  auto* closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+  connect(closeKey, &QShortcut::activated, this, [this] { hide(); });
 
   // X11 has no system menu on a task-bar button: the skinned one opens on Alt+Space.
   auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
@@ -100,7 +110,6 @@ void TYBCSkinMainForm::BuildMenus() {
     if (reason == QSystemTrayIcon::Trigger) TrayIconClick();
     if (reason == QSystemTrayIcon::DoubleClick) TrayIconDoubleClick();
   });
-  connect(FTrayIcon, &QSystemTrayIcon::messageClicked, this, [this] { OpenBalloonLink(FBalloonUrl); });
   FTrayIcon->show();
 }
 
@@ -109,7 +118,7 @@ void TYBCSkinMainForm::Publish(const QString& className, const QString& title) {
   // Runs from the event loop; the result goes back to the process that asked.
   FPublication =
       FServices.Windows->Publish(className, title, [this](uint32_t message, uintptr_t, intptr_t) -> intptr_t {
-        if (message == YBCM_ACTIVATE) ShowMainWindow();
+        if (message == YBCM_ACTIVATE) mnuTrayRestoreClick();
         if (message == YBCM_CLOSE) close();
         return 0;
       });
@@ -125,14 +134,49 @@ void TYBCSkinMainForm::ShowMainWindow() {
 void TYBCSkinMainForm::CenterOnDesktop(QSize size) {
   const QScreen* desktop = QGuiApplication::primaryScreen();
   if (desktop == nullptr) return;
-  const QRect area = desktop->availableGeometry();
+  const QRect area = WorkAreaOf(desktop);
   move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
-void TYBCSkinMainForm::ShowBalloon(const QString& title, const QString& text, const QString& link, int icon) {
+void TYBCSkinMainForm::ShowBalloon(const QString& title, const QString& text, const QString& link, int,
+                                   std::vector<TBalloonAction> actions) {
   FBalloonUrl = link;
-  FTrayIcon->showMessage(title, text, icon == 1 ? QSystemTrayIcon::Information : QSystemTrayIcon::NoIcon);
+  if (!ShowNotification(title, text, std::move(actions))) {
+    if (FSkinBalloon != nullptr) FSkinBalloon->close();
+    FSkinBalloon = new TYBCSkinBalloon(title, text, [this] { OpenBalloonLink(FBalloonUrl); });
+    FSkinBalloon->Popup();
+  }
   if (OnBalloonShown) OnBalloonShown(title, text);
+}
+
+bool TYBCSkinMainForm::ShowNotification(const QString& title, const QString& text,
+                                        std::vector<TBalloonAction> actions) {
+  if (FNotifications == nullptr && FServices.ConnectNotifications) FNotifications = FServices.ConnectNotifications();
+  if (FNotifications == nullptr) return false;
+  std::vector<platform::NotificationService::Action> offered;
+  if (FNotifications->ActionsOffered()) {
+    offered.push_back({QLatin1String(platform::NotificationService::kDefaultAction), QStringLiteral("打开")});
+    for (size_t i = 0; i < actions.size(); ++i) offered.push_back({QString::number(i), actions[i].Caption});
+  }
+  // Run from the event loop: a choice may open a modal window, which must not run inside the
+  // bus's own dispatch.
+  const auto onAction = [this, actions = std::move(actions)](const QString& key) {
+    QTimer::singleShot(0, this, [this, actions, key] { RunBalloonAction(actions, key); });
+  };
+  if (FNotifications->Show(QApplication::applicationDisplayName(), title, text, offered, onAction)) return true;
+  // The service went away: the next balloon asks for it again.
+  FNotifications.reset();
+  return false;
+}
+
+void TYBCSkinMainForm::RunBalloonAction(const std::vector<TBalloonAction>& actions, const QString& key) {
+  bool numbered = false;
+  const size_t index = key.toULongLong(&numbered);
+  if (numbered && index < actions.size()) {
+    actions[index].Run();
+  } else if (key == QLatin1String(platform::NotificationService::kDefaultAction)) {
+    OpenBalloonLink(FBalloonUrl);
+  }
 }
 
 void TYBCSkinMainForm::ShowUpgradePrompt() {
@@ -142,7 +186,16 @@ void TYBCSkinMainForm::ShowUpgradePrompt() {
 }
 
 void TYBCSkinMainForm::OpenBalloonLink(const QString& link) {
-  if (!link.isEmpty() && FServices.OpenUrl) FServices.OpenUrl(link);
+  if (!link.isEmpty()) OpenLink(link);
+}
+
+void TYBCSkinMainForm::OpenLink(const QString& url) {
+  if (!FServices.OpenUrl) return;
+  FServices.OpenUrl(url, [window = QPointer<TYBCSkinMainForm>(this), url] {
+    if (window == nullptr) return;
+    window->ShowBalloon(QStringLiteral("无法打开网页"),
+                        QStringLiteral("没有浏览器打开这个网页，请在浏览器中输入：\n") + url, QString(), 1);
+  });
 }
 
 void TYBCSkinMainForm::TrayIconClick() { ShowMainWindow(); }
@@ -154,9 +207,9 @@ void TYBCSkinMainForm::ApplicationException(const QString& text) {
 }
 
 void TYBCSkinMainForm::TrayMenuPopup() {
-  const bool hidden = !isVisible();
-  FTrayRestore->setEnabled(hidden);
-  FTrayMenu->setDefaultAction(hidden ? FTrayRestore : FTrayExit);
+  // Always there: it also brings a window forward that other windows cover.
+  FTrayRestore->setEnabled(true);
+  FTrayMenu->setDefaultAction(isVisible() ? FTrayExit : FTrayRestore);
 }
 
 void TYBCSkinMainForm::SysMenuPopup() {
@@ -192,6 +245,13 @@ bool TYBCSkinMainForm::event(QEvent* event) {
 }
 
 void TYBCSkinMainForm::closeEvent(QCloseEvent* event) {
+  // The window manager's close (Alt+F4, a close button of its own) hides the window as × does;
+  // the program's own close() below ends it.
+  if (event->spontaneous()) {
+    event->ignore();
+    hide();
+    return;
+  }
   TYBCSkinForm::closeEvent(event);
   // Closing the main window ends the program, also while it is hidden in the tray. Every event
   // loop ends, a modal one too; quit() would first ask the other windows to close, and one

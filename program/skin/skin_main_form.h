@@ -3,9 +3,14 @@
 // second start (bring the window forward) and to outside tools (close it).
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "desktop_session.h"
+#include "skin_balloon.h"
 
 #include "skin_form.h"
 #include "window_directory.h"
@@ -18,12 +23,25 @@ class QSystemTrayIcon;
 struct TYBCMainFormServices {
   // Restores a window of any process and makes it the active one; false when it could not.
   std::function<bool(uintptr_t window)> ActivateWindow;
-  // Opens an address in the user's browser.
-  std::function<void(const QString& url)> OpenUrl;
+  // Opens an address in the user's browser; calls notOpened (once, later) when no browser took it.
+  std::function<void(const QString& url, std::function<void()> notOpened)> OpenUrl;
   // One line in the program's log.
   std::function<void(const QString& text)> WriteLog;
   // Where a second start and outside tools find the main window; none: not published.
   std::shared_ptr<platform::IWindowDirectory> Windows;
+  // The desktop's notification service, asked for at each balloon until it answers; none or
+  // nullptr: balloons in the skin's colours.
+  std::function<std::unique_ptr<platform::NotificationService>()> ConnectNotifications;
+  // A window of fixed size drawn by the skin is a dialog where a tiling window manager would
+  // otherwise stretch it over a tile (sway floats dialogs).
+  bool DialogWindow = false;
+};
+
+// A choice a balloon offers besides a click on it, where the desktop's notifications show
+// choices.
+struct TBalloonAction {
+  QString Caption;
+  std::function<void()> Run;
 };
 
 class TYBCSkinMainForm : public TYBCSkinForm {
@@ -41,9 +59,16 @@ class TYBCSkinMainForm : public TYBCSkinForm {
   // Places a window of the given size in the middle of the desktop's work area.
   void CenterOnDesktop(QSize size);
   // icon 1: the information icon. The link (may be empty) opens when the balloon is clicked.
-  void ShowBalloon(const QString& title, const QString& text, const QString& link, int icon);
+  // Through the desktop's notification service where there is one (with the actions, where it
+  // shows choices), else as a balloon in the skin's colours.
+  void ShowBalloon(const QString& title, const QString& text, const QString& link, int icon,
+                   std::vector<TBalloonAction> actions = {});
+  // The skin's balloon on the screen now, or nullptr.
+  TYBCSkinBalloon* SkinBalloon() const { return FSkinBalloon; }
   void ShowUpgradePrompt();
   virtual void OpenBalloonLink(const QString& link);
+  // Opens an address in the browser; says so in a balloon when no browser opens it.
+  void OpenLink(const QString& url);
   const QString& BalloonUrl() const { return FBalloonUrl; }
   // Told of every balloon shown, after it is up; for observers such as tests.
   std::function<void(const QString& title, const QString& text)> OnBalloonShown;
@@ -63,7 +88,7 @@ class TYBCSkinMainForm : public TYBCSkinForm {
   virtual void SysMenuPopup();
   // Pops the system menu up at the mouse.
   void PopupSysMenu();
-  // "打开主界面(&R)": shows the window here.
+  // "打开主界面(&R)", and a second start: shows the window and brings it forward.
   virtual void mnuTrayRestoreClick();
 
  protected:
@@ -83,8 +108,13 @@ class TYBCSkinMainForm : public TYBCSkinForm {
   void BuildMenus();
   void Publish(const QString& className, const QString& title);
 
+  bool ShowNotification(const QString& title, const QString& text, std::vector<TBalloonAction> actions);
+  void RunBalloonAction(const std::vector<TBalloonAction>& actions, const QString& key);
+
   TYBCMainFormServices FServices;
   QString FBalloonUrl;
+  std::unique_ptr<platform::NotificationService> FNotifications;
+  QPointer<TYBCSkinBalloon> FSkinBalloon;
   QSystemTrayIcon* FTrayIcon = nullptr;
   QMenu* FTrayMenu = nullptr;
   QMenu* FSysMenu = nullptr;

@@ -3,6 +3,11 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include "skin_manager.h"
 
 namespace {
 
@@ -31,6 +36,12 @@ void Start(const QString& packagePath) {
   static bool endsWithApplication = false;
   EndSkinUnit();
   Current() = std::make_unique<TYBCSkinUnit>(packagePath);
+  // Every window, a dialog too, shows the program's icon in the task bar rather than a generic one.
+  QImage icon;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
+      TYBCSkinManager::LoadSkinPicture(&icon, QStringLiteral("AppIcon"))) {
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+  }
   if (!endsWithApplication && QCoreApplication::instance() != nullptr) {
     qAddPostRoutine(EndSkinUnit);
     endsWithApplication = true;

@@ -38,7 +38,8 @@ namespace ybc {
 
 // The unit of this process; started on first use from the application's own file.
 TYBCSkinUnit& SkinUnit();
-// Ends the current unit and starts a fresh one on the package of the program file.
+// Ends the current unit and starts a fresh one on the package of the program file. With a Qt
+// application, the package's "AppIcon" becomes the icon of every window.
 void StartSkinUnit(const QString& programPath);
 // The same on a package path given directly.
 void StartSkinUnitWithPackage(const QString& packagePath);

@@ -2,12 +2,14 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "date_time.h"
 #include "exercise_media.h"
@@ -17,7 +19,9 @@
 #include "main_page.h"
 #include "monitor_common.h"
 #include "office_mirrors.h"
+#include "remind_text.h"
 #include "rest_windows.h"
+#include "skin/desktop_area.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_label.h"
@@ -28,6 +32,11 @@ namespace {
 
 const QString kClassName = QStringLiteral("TYBCOfficeMainForm");
 const QString kReminderTitle = QStringLiteral("伏案宝提醒您");
+const char16_t* const kSection = u"伏案宝";
+const char16_t* const kNoAreaHintShown = u"无通知区域提示";
+constexpr int kAreaSettleMs = 500;
+const QString kBrightnessUnavailable =
+    QStringLiteral("此显示器的亮度无法在这里调节：既没有笔记本电脑的背光，也没有可用的 DDC/CI 连接。");
 
 QAction* AddMenuItem(QMenu* menu, QAction* before, const QString& name, const QString& caption) {
   auto* action = new QAction(caption, menu);
@@ -51,6 +60,8 @@ QString HourMinute(double dateTime) {
 TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
     : TYBCSkinMainForm(kClassName, QStringLiteral("伏案宝"), context.Services), FContext(std::move(context)) {
   setObjectName(kClassName);
+  FClickTimer.setSingleShot(true);
+  connect(&FClickTimer, &QTimer::timeout, this, [this] { PopupTrayMenu(); });
   FModel = FContext.MakeModel(*this);
   FRegistration = std::make_unique<office::TOfficeControllerRegistration>(*this);
   BuildTrayMenu();
@@ -61,6 +72,7 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
   if (FContext.WatchClockSet) FClockWatch = FContext.WatchClockSet([this] { RestScheduleChanged(false); });
   if (FContext.WatchSleep)
     FSleepWatch = FContext.WatchSleep([this](bool sleeping) { FModel->PrepareForSleep(sleeping); });
+  FAreaPresent = !FContext.NotificationAreaPresent || FContext.NotificationAreaPresent();
 
   auto manager = std::make_unique<TYBCOfficeMainFormSkinManager>(this, kClassName);
   FManager = manager.get();
@@ -72,6 +84,12 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
   InitBrightness();
   UpdateTrayHint();
   ShowExerciseBalloonWhenMissing();
+  if (!FAreaPresent) ShowNoAreaHintOnce();
+  if (FContext.WatchNotificationArea) {
+    // Qt's own tray tracker learns of the change from the same notices: it looks a moment later.
+    FAreaWatch = FContext.WatchNotificationArea(
+        [this] { QTimer::singleShot(kAreaSettleMs, this, [this] { NotificationAreaChanged(); }); });
+  }
   if (FContext.WriteInstallFolder) {
     QString folder = FContext.ProgramFolder;
     while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
@@ -116,6 +134,12 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
     modes->addAction(mode);
   }
   FStandard->setChecked(true);
+  // Says why the modes are greyed where the monitor's brightness cannot be set.
+  FMonitorUnavailable = AddMenuItem(monitorMenu, nullptr, QStringLiteral("mnuTrayMonitorUnavailable"),
+                                    QStringLiteral("（此显示器的亮度无法在这里调节）"));
+  FMonitorUnavailable->setEnabled(false);
+  FMonitorUnavailable->setVisible(false);
+  monitorMenu->setToolTipsVisible(true);
   AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep4"));
 
   FSetting = AddMenuItem(menu, exit, QStringLiteral("mnuTraySetting"), QStringLiteral("运行全屏程序时推迟休息"));
@@ -163,6 +187,11 @@ void TYBCOfficeMainForm::BuildElements() {
   FStatusBar->hide();
   FManager->SetStatusBar(FStatusBar);
   new TYBCSkinCloseToHideButton(FManager, QStringLiteral("CloseButton"));
+  FMenuButton = new TYBCSkinButton(FManager, QStringLiteral("MenuButton"));
+  FMenuButton->setCursor(Qt::PointingHandCursor);
+  FMenuButton->setToolTip(QStringLiteral("菜单"));
+  FMenuButton->OnClick = [this](TYBCSkinImage*) { PopupMenuFromButton(); };
+  FMenuButton->setVisible(!FAreaPresent);
   FCaptionLabel = new QLabel(QStringLiteral("伏案宝"), this);
   FCaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
   QFont font(QStringLiteral("宋体"));
@@ -185,6 +214,9 @@ void TYBCOfficeMainForm::BuildElements() {
 }
 
 void TYBCOfficeMainForm::ShowPage(int index) {
+  // The plan page opened on the plan in force goes back to the main page it came from: no
+  // test result lies behind it.
+  if (index == office::kTestResultPage && FAdjustingCurrentPlan) index = office::kMainPage;
   FAdjustingCurrentPlan = false;
   QPointer<TYBCOfficeLayeredMirror> old = FPage;
   {
@@ -213,7 +245,7 @@ void TYBCOfficeMainForm::UpdateLayout() {
   FManager->SetLayoutHeight(newHeight);
   if (!isVisible()) resize(width(), newHeight);
   if (const QScreen* where = screen()) {
-    const QRect area = where->availableGeometry();
+    const QRect area = WorkAreaOf(where);
     if (y() + newHeight > area.bottom() + 1) move(x(), area.bottom() + 1 - newHeight);
   }
   if (FPage->MirrorForm() != nullptr) FCaptionLabel->setText(FPage->MirrorForm()->windowTitle());
@@ -271,6 +303,8 @@ void TYBCOfficeMainForm::ApplyTestPlan() {
   FModel->SaveProfile(true);
   // The next rest moved with the new interval.
   RestScheduleChanged(false);
+  // The window goes once the plan is stored: say that it was.
+  ShowBalloon(kReminderTitle, office::PlanSavedText(FModel->Plan()), QString(), 1);
 }
 
 void TYBCOfficeMainForm::AdjustCurrentPlan() {
@@ -304,7 +338,9 @@ void TYBCOfficeMainForm::RestScheduleChanged(bool showBalloon) {
   }
   if (showBalloon) {
     ShowBalloon(kReminderTitle, QStringLiteral("下一休息时刻已顺延到 ") + HourMinute(FModel->NextRestTime()), QString(),
-                1);
+                1,
+                {{QStringLiteral("推迟休息"), [this] { mnuTrayRestDelayClick(); }},
+                 {QStringLiteral("马上休息"), [this] { mnuTrayRestNowClick(); }}});
   }
   UpdateTrayHint();
 }
@@ -322,6 +358,10 @@ void TYBCOfficeMainForm::UpdateTrayHint() {
     const QTime due = office::LocalDateTimeOf(FModel->NextRestTime()).time();
     hint += QStringLiteral("\n下一休息时刻 ") + office::ShortTimeText(due, QLocale());
   }
+  // A pause away from the computer counts as a rest: the user sees that it did.
+  if (const auto& rest = FModel->LastNaturalRest(); rest && office::DayNumber(rest->End) == office::DayNumber(Now())) {
+    hint += office::NaturalRestHint(rest->Ms, office::LocalDateTimeOf(rest->End).time());
+  }
   TrayIcon()->setToolTip(hint);
 }
 
@@ -337,16 +377,79 @@ void TYBCOfficeMainForm::TrayMenuPopup() {
   FCallSetting->setChecked(FModel->DeferOnCall());
   FAutoRun->setChecked(FModel->GetAutoRun());
   FConfirmRestNow->setChecked(office::RestNowAsks(FContext.RestWindows));
-  for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) mode->setEnabled(FBrightnessAvailable);
+  for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) {
+    mode->setEnabled(FBrightnessAvailable);
+    mode->setToolTip(FBrightnessAvailable ? QString() : kBrightnessUnavailable);
+  }
+  FMonitorUnavailable->setVisible(!FBrightnessAvailable);
+}
+
+// The menu waits until a second click can no longer come: once open it would grab the pointer,
+// and the second click of a double click would only close it again. A tray host that reports
+// each click of a double click on its own (StatusNotifierItem) gives two clicks in a row.
+void TYBCOfficeMainForm::TrayIconClick() {
+  if (FClickTimer.isActive()) {
+    TrayIconDoubleClick();
+    return;
+  }
+  FClickTimer.start(QApplication::doubleClickInterval());
+}
+
+void TYBCOfficeMainForm::TrayIconDoubleClick() {
+  // The second press reports a click and a double click: one restore.
+  if (!FClickTimer.isActive()) return;
+  FClickTimer.stop();
+  mnuTrayRestoreClick();
 }
 
 // The menu grabs the pointer and keyboard itself; making the main window active first (as a
 // task bar menu needs) would close it again on X11, where an activation closes open popups.
-void TYBCOfficeMainForm::TrayIconClick() { TrayMenu()->popup(QCursor::pos()); }
+void TYBCOfficeMainForm::PopupTrayMenu() { TrayMenu()->popup(QCursor::pos()); }
 
-void TYBCOfficeMainForm::TrayIconDoubleClick() {
-  TrayMenu()->hide();
-  mnuTrayRestoreClick();
+void TYBCOfficeMainForm::NotificationAreaChanged() {
+  const bool present = !FContext.NotificationAreaPresent || FContext.NotificationAreaPresent();
+  if (present == FAreaPresent) return;
+  FAreaPresent = present;
+  FMenuButton->setVisible(!present);
+  FManager->Changed(nullptr);
+  if (present) return;
+  ShowNoAreaHintOnce();
+  // The icon that led to the hidden window is gone: the window comes back.
+  if (!isVisible()) show();
+}
+
+void TYBCOfficeMainForm::setVisible(bool visible) {
+  if (visible || FAreaPresent || FEnding || !isVisible()) {
+    TYBCSkinMainForm::setVisible(visible);
+    return;
+  }
+  showMinimized();
+}
+
+void TYBCOfficeMainForm::closeEvent(QCloseEvent* event) {
+  // The program's own close ends it; the window manager's (Alt+F4) only hides the window, which
+  // without a notification area minimises it.
+  FEnding = !event->spontaneous();
+  TYBCSkinMainForm::closeEvent(event);
+  FEnding = FEnding && event->isAccepted();
+}
+
+void TYBCOfficeMainForm::PopupMenuFromButton() {
+  TrayMenu()->popup(FMenuButton->mapToGlobal(QPoint(0, FMenuButton->height())));
+}
+
+void TYBCOfficeMainForm::ShowNoAreaHintOnce() {
+  const ybc::ComPtr<IYBCConfig>& config = FContext.RestWindows.Config;
+  if (!config) return;
+  YBCBool shown = YBC_FALSE;
+  ybc::Check(config->ReadBool(ybc::BStr(kSection), ybc::BStr(kNoAreaHintShown), YBC_FALSE, &shown));
+  if (YBCToBool(shown)) return;
+  ShowBalloon(kReminderTitle,
+              QStringLiteral("这个桌面没有通知区域，伏案宝的菜单在主界面标题栏的菜单按钮里，关闭主界面时它会最小化。"
+                             "在 GNOME 上启用 AppIndicator 扩展（软件包 gnome-shell-extension-appindicator）后，"
+                             "伏案宝的图标就会出现在顶栏。"),
+              QString(), 1);
+  ybc::Check(config->WriteBool(ybc::BStr(kSection), ybc::BStr(kNoAreaHintShown), YBC_TRUE));
 }
 
 void TYBCOfficeMainForm::mnuTrayRestNowClick() {
@@ -357,7 +460,8 @@ void TYBCOfficeMainForm::mnuTrayRestDelayClick() { PostponeRest(uint16_t(FModel-
 
 void TYBCOfficeMainForm::mnuTrayTestClick() {
   ShowMainWindow();
-  ShowPage(office::kInitPage);
+  // The user asked for the test: its first question, with the answers of an earlier try.
+  ShowPage(office::kTest1Page);
 }
 
 void TYBCOfficeMainForm::mnuTrayReportClick() {
@@ -409,21 +513,21 @@ void TYBCOfficeMainForm::mnuTrayOnlineHelpClick() { OpenSitePage(QStringLiteral(
 void TYBCOfficeMainForm::mnuTrayFeedbackClick() { OpenSitePage(QStringLiteral("/feedback")); }
 
 void TYBCOfficeMainForm::mnuTrayRestoreClick() {
+  // A window in sight keeps the page the user works on; a hidden one opens on the main page.
   const QWidget* page = FPage != nullptr ? FPage->MirrorForm() : nullptr;
-  if (dynamic_cast<const TYBCOfficeMirrorMainForm*>(page) == nullptr &&
-      dynamic_cast<const TYBCOfficeMirrorInitForm*>(page) == nullptr) {
-    ShowPage(office::kMainPage);
-  }
+  const bool keep = page != nullptr && (isVisible() || dynamic_cast<const TYBCOfficeMirrorMainForm*>(page) != nullptr ||
+                                        dynamic_cast<const TYBCOfficeMirrorInitForm*>(page) != nullptr);
+  if (!keep) ShowPage(office::kMainPage);
   FManager->Changed(nullptr);
   ShowMainWindow();
 }
 
 void TYBCOfficeMainForm::OpenHomePage() {
-  if (Services().OpenUrl && !FContext.HomePage.isEmpty()) Services().OpenUrl(FContext.HomePage);
+  if (!FContext.HomePage.isEmpty()) OpenLink(FContext.HomePage);
 }
 
 void TYBCOfficeMainForm::OpenSitePage(const QString& path) {
-  if (Services().OpenUrl && !FContext.HomePage.isEmpty()) Services().OpenUrl(FContext.HomePage + path);
+  if (!FContext.HomePage.isEmpty()) OpenLink(FContext.HomePage + path);
 }
 
 uintptr_t TYBCOfficeMainForm::MonitorOfWindow() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 class QLabel;
 class TYBCOfficeMainFormSkinManager;
 class TYBCSkinHyperlinkLabel;
+class TYBCSkinButton;
 class TYBCSkinImage;
 
 // What the tray controller is made with.
@@ -43,6 +45,10 @@ struct TYBCOfficeMainFormContext {
   std::function<std::unique_ptr<platform::Watch>(std::function<void(bool)>)> WatchSleep;
   // Whether the session's input source counts keys and clicks; asked once.
   std::function<bool()> InputCountsAvailable;
+  // Whether the desktop shows a notification area now; none: it always does.
+  std::function<bool()> NotificationAreaPresent;
+  // Tells when a notification area may have come or gone; none: never.
+  std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchNotificationArea;
   // What the popup, the rest screen, the confirmation and the calibration guide work with.
   office::TRestWindowsContext RestWindows;
 };
@@ -55,9 +61,15 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   explicit TYBCOfficeMainForm(TYBCOfficeMainFormContext context);
   ~TYBCOfficeMainForm() override;
 
-  // Whether the window shows at start (the welcome page) or the program starts in the
-  // notification area only.
-  bool ShowAtStart() const { return FShowAtStart; }
+  // Whether the window shows at start (the welcome page, or any page on a desktop without a
+  // notification area) or the program starts in the notification area only.
+  bool ShowAtStart() const { return FShowAtStart || !FAreaPresent; }
+  // Whether the notification area holds the icon; without one the window carries the menu and
+  // is minimised where it would hide.
+  bool NotificationAreaPresent() const { return FAreaPresent; }
+  // Looks again whether there is a notification area.
+  void NotificationAreaChanged();
+  TYBCSkinButton* MenuButton() const { return FMenuButton; }
 
   // Reached by pages and rest windows.
   void StartRest(bool immediate) override;
@@ -101,6 +113,8 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   QAction* mnuTrayMonitorDarkroom() const { return FDarkroom; }
   QAction* mnuTrayMonitorStandard() const { return FStandard; }
   QAction* mnuTrayMonitorOutdoor() const { return FOutdoor; }
+  // The greyed caption under the modes where the brightness cannot be set.
+  QAction* mnuTrayMonitorUnavailable() const { return FMonitorUnavailable; }
   QAction* mnuTraySetting() const { return FSetting; }
   QAction* mnuTrayCallSetting() const { return FCallSetting; }
   QAction* mnuTrayAutoRun() const { return FAutoRun; }
@@ -125,9 +139,13 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   void mnuTrayFeedbackClick();
   void mnuTrayRestoreClick() override;
 
- protected:
+  // Clicks on the tray icon: one opens the tray menu, two in a row the main window.
   void TrayIconClick() override;
   void TrayIconDoubleClick() override;
+  // Without a notification area a hidden window could not be found again: it is minimised.
+  void setVisible(bool visible) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool TrayClickPending() const { return FClickTimer.isActive(); }
 
  private:
   // The model's windows.
@@ -139,11 +157,15 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   bool ModalWindowUp() const override;
 
   void BuildTrayMenu();
+  void PopupTrayMenu();
   void BuildElements();
   void InitBrightness();
   void SetBrightness(uint32_t value);
   uintptr_t MonitorOfWindow() const;
   void ShowExerciseBalloonWhenMissing();
+  // Says once per user how to get an icon, when the desktop shows none.
+  void ShowNoAreaHintOnce();
+  void PopupMenuFromButton();
   void OpenHomePage();
   void OpenSitePage(const QString& path);
 
@@ -158,6 +180,10 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   uint32_t FSavedBrightness = 0;
   bool FBrightnessAvailable = false;
   bool FShowAtStart = false;
+  bool FAreaPresent = true;
+  bool FEnding = false;
+  TYBCSkinButton* FMenuButton = nullptr;
+  std::unique_ptr<platform::Watch> FAreaWatch;
   mutable std::optional<bool> FInputCountsAvailable;
   std::unique_ptr<platform::Watch> FFullScreenWatch;
   std::unique_ptr<platform::Watch> FClockWatch;
@@ -165,6 +191,8 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   // The plan page was opened on the plan in force, not from the test.
   bool FAdjustingCurrentPlan = false;
   std::unique_ptr<office::TOfficeControllerRegistration> FRegistration;
+  // Runs from a click on the tray icon until a second click would make it a double click.
+  QTimer FClickTimer;
 
   QAction* FRestNow = nullptr;
   QAction* FRestDelay = nullptr;
@@ -175,6 +203,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   QAction* FDarkroom = nullptr;
   QAction* FStandard = nullptr;
   QAction* FOutdoor = nullptr;
+  QAction* FMonitorUnavailable = nullptr;
   QAction* FSetting = nullptr;
   QAction* FCallSetting = nullptr;
   QAction* FAutoRun = nullptr;

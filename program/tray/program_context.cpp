@@ -1,10 +1,12 @@
 #include "program_context.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QUrl>
+#include <QSystemTrayIcon>
 #include <cstdio>
 
+#include "desktop_session.h"
+
+#include "browser.h"
 #include "input_source.h"
 #include "install.h"
 #include "qt_text.h"
@@ -33,8 +35,11 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
     YBCBool ok = YBC_FALSE;
     return YBCSucceeded(utils->ActivateWindow(window, &ok)) && YBCToBool(ok);
   };
-  // A browser that does not open is not reported.
-  context.Services.OpenUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+  context.Services.OpenUrl = [](const QString& url, std::function<void()> notOpened) {
+    platform::OpenInBrowser(url, [notOpened = std::move(notOpened)](bool opened) {
+      if (!opened) notOpened();
+    });
+  };
   ybc::ComPtr<IYBCDebugger> debugger = framework.Debugger;
   context.Services.WriteLog = [debugger](const QString& text) { debugger->WriteLog(office::ToBStr(text)); };
   context.Services.Windows = platform::UserWindowDirectory();
@@ -48,7 +53,24 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   context.WriteInstallFolder = [](const QString& folder) {
     platform::WriteInstallValue(QStringLiteral("伏案宝"), QStringLiteral("Install"), folder);
   };
-  context.WatchFullScreen = platform::WatchFullScreen;
+  context.Services.ConnectNotifications = platform::ConnectNotificationService;
+  // Wayland desktops may tile (sway); an X11 window manager places the window as it is.
+  context.Services.DialogWindow = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+  // A full-screen window, seen through the X server or the compositor, and a program keeping
+  // the session awake (a video, a presentation) all hold a rest back alike.
+  context.WatchFullScreen = [](std::function<void(bool)> onChange) {
+    return platform::WatchAny({platform::WatchFullScreen,
+                               [](std::function<void(bool)> part) {
+                                 return platform::WatchWaylandFullScreen(QStringLiteral("YBOffice"), std::move(part));
+                               },
+                               [](std::function<void(bool)> part) {
+                                 return platform::WatchKwinFullScreen(QStringLiteral("YBOffice"), std::move(part));
+                               },
+                               platform::WatchIdleInhibited},
+                              std::move(onChange));
+  };
+  context.NotificationAreaPresent = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+  context.WatchNotificationArea = platform::WatchNotificationArea;
   context.WatchClockSet = platform::WatchClockSet;
   context.WatchSleep = [](std::function<void(bool)> onSleep) {
     return platform::WatchSleep(QStringLiteral("伏案宝"), std::move(onSleep));

@@ -263,6 +263,9 @@ def main_form(skin):
     skin.element(win, "StatusBar", [skin.picture("MainStatusBar", MAIN_WIDTH, STATUS_HEIGHT, status_bar)],
                  0, -STATUS_HEIGHT, comment="drawn at the window's bottom edge; its rows replace the backdrop's")
     add_close(skin, win, "CloseButton", "CloseButton", "header", 24, -36, 12)
+    menu = skin.states("MenuButton", BUTTON, 24, 24, w.menu_button)
+    skin.element(win, "MenuButton", menu, -64, 12,
+                 comment="the program's menu, shown where the desktop has no notification area")
     skin.geometry(win, "Caption", 40, 15, 300, 18, "伏案宝 - 健康测试", "#3C2B00", 15)
     skin.geometry(win, "Link", -86, -26, 66, 14, "澄石工作室", "#B6A161")
     skin.geometry(win, "Mirror", m + 1, PAGE_TOP, PAGE_WIDTH, 230, comment="page area: every page is this wide")
@@ -270,8 +273,8 @@ def main_form(skin):
 
 
 def remind_form(skin):
-    """Confirmation before a rest started by hand."""
-    win = Window("TYBCOfficeRemindForm", 320, 176)
+    """Confirmation before a rest started by hand: "以后不再询问" above the two answers."""
+    win = Window("TYBCOfficeRemindForm", 320, 212)
 
     def background(c):
         framed_panel(c, 38, "马上休息")
@@ -282,11 +285,12 @@ def remind_form(skin):
         c.text(84, baseline(108, 12), "满一分钟后可以提前结束。", 12, w.BROWN_SOFT)
         c.rect(16, 124.5, 288, 1, 0, fill=w.LINE)
 
-    skin.element(win, "Background", [skin.picture("RemindBackground", 320, 176, background)], 0, 0)
+    skin.element(win, "Background", [skin.picture("RemindBackground", 320, 212, background)], 0, 0)
     add_close(skin, win, "CloseButton", "CloseButton", "header", 24, -34, 9)
-    add_button(skin, win, "Execute", "RemindExecute", "开始休息", "orange", 110, 34, -130, 132)
     values = skin.states("RemindNever", CHECK, 112, 20, lambda c, s: w.small_check(c, "以后不再询问", s))
-    skin.element(win, "NeverRemind", values, 20, 139)
+    skin.element(win, "NeverRemind", values, 20, 134)
+    add_button(skin, win, "Cancel", "RemindCancel", "取消", "cream", 90, 34, -232, 164)
+    add_button(skin, win, "Execute", "RemindExecute", "开始休息", "orange", 110, 34, -130, 164)
     skin.windows.append(win)
 
 
@@ -382,12 +386,16 @@ def rest_form(skin):
     """
     win = Window("TYBCOfficeRestForm", 1366, 768, dark=True)
 
+    # Centred on the picture's middle, as the window centres the picture and the count under it:
+    # the title with its leaf (5 characters of 34 pixels, a gap, the leaf), the line, the marks.
     def countdown(c):
-        c.text(0, 40, "休息一下吧", 34, "#EEF5E0", bold=True)
-        w.icon_leaf(c, 182, 10, 28, w.GREEN_LEAF, vein="#DDEBC2")
-        c.text(1, 72, "闭上眼睛，深呼吸，舒展一下身体", 15, "#AEBFA2")
-        c.rect(1, 87, 52, 3, 1.5, fill=w.GREEN_LEAF)
-        c.rect(57, 87, 14, 3, 1.5, fill=w.GREEN_LEAF, opacity=0.5)
+        middle = 150
+        title_left = middle - (5 * 34 + 8 + 28) // 2
+        c.text(title_left, 40, "休息一下吧", 34, "#EEF5E0", bold=True)
+        w.icon_leaf(c, title_left + 5 * 34 + 8, 10, 28, w.GREEN_LEAF, vein="#DDEBC2")
+        c.text(middle, 72, "闭上眼睛，深呼吸，舒展一下身体", 15, "#AEBFA2", anchor="middle")
+        c.rect(middle - 35, 87, 52, 3, 1.5, fill=w.GREEN_LEAF)
+        c.rect(middle + 21, 87, 14, 3, 1.5, fill=w.GREEN_LEAF, opacity=0.5)
 
     def rest_stop(c):
         w.icon_hourglass(c, 0, 0, 24, "#A2A3A2")
@@ -407,27 +415,32 @@ def rest_form(skin):
                  comment="before the one-minute count left of \"StopRest\"; the window sets its Left")
     skin.element(win, "RestTime", [skin.picture("RestTimePanel", 200, 30, rest_time)], 0, 0,
                  comment="behind the elapsed time in the exercise view, placed by the window")
-    add_button(skin, win, "ExEye", "RestExEye", "眼保健操", "glass", 152, 48, -524, -96, icon="eye", size=15)
-    add_button(skin, win, "ExNeck", "RestExNeck", "颈部操", "glass", 152, 48, -356, -96, icon="neck", size=15)
-    add_button(skin, win, "ExHand", "RestExHand", "手部操", "glass", 152, 48, -188, -96, icon="hand", size=15)
+    # The window lays the exercise buttons it shows out in a row centred under the count, 16
+    # pixels apart; their Top counts from the bottom edge.
+    add_button(skin, win, "ExEye", "RestExEye", "眼保健操", "glass", 152, 48, 0, -96, icon="eye", size=15)
+    add_button(skin, win, "ExNeck", "RestExNeck", "颈部操", "glass", 152, 48, 0, -96, icon="neck", size=15)
+    add_button(skin, win, "ExHand", "RestExHand", "手部操", "glass", 152, 48, 0, -96, icon="hand", size=15)
     add_button(skin, win, "StopPlay", "RestStopPlay", "停止播放", "glass", 160, 48, 0, 0, icon="stop", size=15)
     add_close(skin, win, "StopFlash", "RestStopFlash", "flash", 36, 0, 0)
 
     # For review: the countdown view and the exercise view at 1366 x 768, placed as the window does.
     ww, wh = win.width, win.height
-    exercises = [item for item in win.items if item[1] in ("RestExEye", "RestExNeck", "RestExHand")]
+    row_left = (ww - 3 * 152 - 2 * 16) // 2
+    exercises = [("picture", name, row_left + i * (152 + 16), -96)
+                 for i, name in enumerate(("RestExEye", "RestExNeck", "RestExHand"))]
     count_left, count_top = (ww - 300) // 2, wh // 2 - 100 - 8
     label_width = 104
     stop_width = 140
     stop_left = ww - stop_width - label_width - 24 - 16
     win.items = [("picture", "RestCountdown", count_left, count_top),
-                 ("composed", count_left, wh // 2, review_text(0, 64, "04:59", 64, "#436E80", False, font="DSEG7 Classic")),
+                 ("composed", count_left, wh // 2, review_text(150, 64, "04:59", 64, "#436E80", False,
+                                                                anchor="middle", font="DSEG7 Classic")),
                  ("picture", "RestStopRestDisabled", -140, 24), ("picture", "RestStopIcon", stop_left, 31),
                  ("composed", ww - stop_width - label_width - 8, 29, review_text(0, 24, "00:45", 24, "#5D5E5E", False,
                                                                            font="DSEG7 Classic"))] + exercises
     exercise = Window("TYBCOfficeRestForm.exercise", ww, wh, dark=True)
     mirror_w = ww * 3 // 4
-    rest_time_top = wh - 96 - 32
+    rest_time_top = wh - 96 - 16 - 30
     mirror_h = wh - (wh - rest_time_top) * 2 - 32
     mirror_left, mirror_top = (ww - mirror_w) // 2, (wh - mirror_h) // 2
     exercise.items = [("composed", mirror_left, mirror_top, f'<rect width="{mirror_w}" height="{mirror_h}" fill="#FFFFFF"/>'),
@@ -635,14 +648,15 @@ def page_adjust(skin):
     values = skin.states("AdjustNatural", CHECK, 300, 22,
                          lambda c, s: w.small_check(c, "离开电脑一段时间，计为自然休息", s, size=13))
     skin.element(win, "FNaturalEnabled", values, 28, 220)
-    add_button(skin, win, "Default", "AdjustDefault", "恢复默认", "cream", 116, 38, 71, 328)
-    add_button(skin, win, "Execute", "AdjustExecute", "确定", "green", 116, 38, 203, 328)
+    add_button(skin, win, "Back", "AdjustBack", "上一步", "cream", 108, 38, 21, 328)
+    add_button(skin, win, "Default", "AdjustDefault", "恢复默认", "cream", 108, 38, 141, 328)
+    add_button(skin, win, "Execute", "AdjustExecute", "确定", "green", 108, 38, 261, 328)
     # designed labels and track bars of the page (not skin elements), for the review document
     for left, top, width, text in ((32, 80, 60, "休息间隔："), (314, 80, 42, "60 分钟"), (32, 152, 60, "休息时间："),
                                    (314, 152, 42, "10 分钟"), (32, 256, 84, "自然休息时间："), (320, 256, 36, "3 分钟")):
         win.items.append(("label", left, top, width, 12, text, "#584000", 12))
     for top in (96, 168, 272):
-        win.items.append(("slider", 32, top, 337, 33))
+        win.items.append(("slider", 32, top, 326, 33))
 
 
 
@@ -670,7 +684,8 @@ def page_test(skin, number):
         page_base(c, "健康测试", "heart")
         steps(c, number)
         if number > 1:
-            c.text(24, baseline(252, 12), "可以多选；都没有的话，直接点击“下一步”。", 12, w.BROWN_FAINT)
+            button = "查看结果" if number == 4 else "下一步"
+            c.text(24, baseline(252, 12), f"可以多选；都没有的话，直接点击“{button}”。", 12, w.BROWN_FAINT)
 
     name = skin.picture(f"Test{number}PageBackground", PAGE_WIDTH, TEST_HEIGHT, background)
     skin.element(win, "Background", [name], 0, 0)
@@ -683,6 +698,8 @@ def page_test(skin, number):
         else:
             values = skin.states(prefix, CHECK, a["width"], a["height"], lambda c, s, t=text: w.answer_check(c, t, s))
         skin.element(win, f"Answer{i}", values, a["left"], a["top"] + (i - 1) * a["step"])
+    if number > 1:
+        add_button(skin, win, "Back", "TestBack", "上一步", "cream", 116, 38, -272, 280)
     if number < 4:
         add_button(skin, win, "Next", "TestNext", "下一步", "green", 116, 38, -140, 280)
     else:

@@ -256,6 +256,22 @@ def close_button(c, state, kind="header"):
     icon_cross(c, cx, cy, r * 0.36, "#FFFFFF" if state != "disabled" else "#9A9A94", 2.2 if kind == "dark" else 2.4)
 
 
+def menu_button(c, state):
+    """Three bars on the light title strip, beside the close cross: the program's menu."""
+    w, h = c.width, c.height
+    cx, cy = w / 2, h / 2
+    r = min(w, h) / 2 - 1
+    if state == "hover":
+        c.circle(cx, cy, r, fill=c.linear([(0, "#8DBE3A"), (1, "#5E9A1C")]))
+    elif state == "pressed":
+        c.circle(cx, cy, r, fill="#4E8414")
+    ink = {"normal": BROWN_SOFT, "hover": "#FFFFFF", "pressed": "#EAF5D8", "disabled": "#D3C9B0"}[state]
+    dy = 0.5 if state == "pressed" else 0
+    half = r * 0.42
+    for offset in (-3.5, 0, 3.5):
+        c.line(cx - half, cy + offset + dy, cx + half, cy + offset + dy, ink, 1.8)
+
+
 def _card(c, fill, border, border_width, glow=None):
     w, h = c.width, c.height
     if glow:

@@ -29,12 +29,14 @@
 #include "child_process.h"
 #include "core_application.h"
 #include "monitor_calibrate_form.h"
+#include "rest_look.h"
 #include "skin/application.h"
 #include "skin/skin_button.h"
 #include "skin/skin_unit.h"
 #include "test_desktop.h"
 
-#include <X11/Xlib.h>  // after Qt's headers
+#include <X11/Xatom.h>  // after Qt's headers
+#include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace {
@@ -57,9 +59,14 @@ const QString kCoverTitle = QStringLiteral("休息（其他屏幕） — 伏案�
 // Where the skin puts the controls the test clicks, from the window's top left corner.
 const QPoint kPopupRest(24 + 60, 146 + 18);
 const QPoint kPopupWait(212 + 40, 157 + 7);
-// From the rest screen's bottom right corner.
-const QPoint kExEyeFromCorner(-524 + 76, -96 + 24);
-const QPoint kExNeckFromCorner(-356 + 76, -96 + 24);
+// The middle of exercise button index of count on the rest screen: a centred row of buttons
+// 152 pixels wide, 96 pixels above the bottom edge.
+QPoint ExerciseButton(const QRect& screen, int index, int count) {
+  constexpr int kWidth = 152;
+  const std::vector<int> lefts =
+      office::CentredRowLefts(screen.width(), std::vector<int>(size_t(count), kWidth), office::kExerciseGap);
+  return screen.topLeft() + QPoint(lefts.at(size_t(index)) + kWidth / 2, screen.height() - 96 + 24);
+}
 
 std::string Text(const QString& text) { return text.toStdString(); }
 
@@ -172,6 +179,47 @@ class TTypingWindow : public QWidget {
   void keyPressEvent(QKeyEvent*) override { ++Keys; }
 };
 
+// _NET_WORKAREA on the root window while it lives, as a window manager sets it; the window
+// manager's own value comes back afterwards.
+class TWorkArea {
+ public:
+  TWorkArea(const std::string& displayName, QRect area) : FDisplay(XOpenDisplay(displayName.c_str())) {
+    FAtom = XInternAtom(FDisplay, "_NET_WORKAREA", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), FAtom, 0, 64, False, XA_CARDINAL, &type, &format,
+                           &count, &rest, &data) == Success &&
+        data != nullptr) {
+      FSaved.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+      XFree(data);
+    }
+    std::vector<long> areas;
+    for (size_t desktop = 0; desktop < std::max<size_t>(1, FSaved.size() / 4); ++desktop) {
+      areas.insert(areas.end(), {area.x(), area.y(), area.width(), area.height()});
+    }
+    Set(areas);
+  }
+  ~TWorkArea() {
+    Set(FSaved);
+    XCloseDisplay(FDisplay);
+  }
+  TWorkArea(const TWorkArea&) = delete;
+  TWorkArea& operator=(const TWorkArea&) = delete;
+
+ private:
+  void Set(const std::vector<long>& areas) {
+    XChangeProperty(FDisplay, DefaultRootWindow(FDisplay), FAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(areas.data()), int(areas.size()));
+    XSync(FDisplay, False);
+  }
+  ::Display* FDisplay;
+  Atom FAtom = None;
+  std::vector<long> FSaved;
+};
+
 class RestEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -270,13 +318,26 @@ class RestEndToEnd : public ::testing::Test {
     }
     return all == 0 ? 0 : double(dark) / all;
   }
-  // Pixels near the colour of the big count, in a region.
-  static int CountPixels(const QImage& image, QRect region) {
+  // The share of a region's pixels (every fourth) in the light colour of a message window.
+  static double MessageShare(const QImage& image, QRect region) {
+    int light = 0;
+    int all = 0;
+    for (int y = region.top(); y <= region.bottom(); y += 4) {
+      for (int x = region.left(); x <= region.right(); x += 4) {
+        light += qGray(image.pixel(x, y)) >= 230 ? 1 : 0;
+        ++all;
+      }
+    }
+    return all == 0 ? 1 : double(light) / all;
+  }
+  // Pixels near a colour (by default the big count's) in a region.
+  static int CountPixels(const QImage& image, QRect region, QColor colour = QColor(67, 110, 128)) {
     int count = 0;
     for (int y = region.top(); y <= region.bottom(); ++y) {
       for (int x = region.left(); x <= region.right(); ++x) {
         const QColor c = image.pixelColor(x, y);
-        count += std::abs(c.red() - 67) < 12 && std::abs(c.green() - 110) < 12 && std::abs(c.blue() - 128) < 12;
+        count += std::abs(c.red() - colour.red()) < 12 && std::abs(c.green() - colour.green()) < 12 &&
+                 std::abs(c.blue() - colour.blue()) < 12;
       }
     }
     return count;
@@ -288,6 +349,9 @@ class RestEndToEnd : public ::testing::Test {
 
 TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRecordsIt) {
   TUser user(1);
+  // jwm leaves its small tray out of its work area; a panel that takes the bottom 32 pixels of
+  // the first monitor is told the way window managers tell it.
+  const TWorkArea panel(gDesktop->Display(), QRect(0, 0, 1824, 736));
   Start(user, 20);
   const QRect first = gDesktop->Monitors()[0];
   const QRect second = gDesktop->Monitors()[1];
@@ -311,8 +375,8 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   ASSERT_GE(tops.size(), 3u) << "it did not move";
   EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend())) << "only upwards";
   EXPECT_EQ(settled.right(), first.right() - 1) << "one pixel from the right edge";
-  EXPECT_LE(settled.bottom(), first.bottom());
-  EXPECT_GE(settled.bottom(), first.bottom() - 40) << "above the tray only";
+  // Qt alone gives the whole monitor when there are two; the work area leaves the panel free.
+  EXPECT_EQ(settled.bottom(), first.bottom() - 32) << "just above the panel, inside the work area";
   const QImage popupShot = Shot(QStringLiteral("rest_popup"));
   ybc::test::SaveScreenshot(popupShot.copy(settled.adjusted(-520, -300, 1, 1)), "rest_popup_corner");
 
@@ -334,6 +398,8 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   EXPECT_GT(DarkShare(rest, second, 40), 0.9);
   EXPECT_GT(CountPixels(rest, QRect(first.center().x() - 200, first.center().y(), 400, 90)), 300);
   EXPECT_GT(CountPixels(rest, QRect(second.center().x() - 200, second.center().y(), 400, 90)), 300);
+  // The minute's count in grey beside the greyed "结束休息" at the top right of the 1024-wide primary.
+  EXPECT_GT(CountPixels(rest, QRect(first.right() - 140 - 130, first.top() + 20, 130, 46), QColor(93, 94, 94)), 60);
 
   // The minute runs out (three seconds here) and the screens go.
   EXPECT_TRUE(Gone(kRestTitle, 20s));
@@ -345,6 +411,26 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   EXPECT_TRUE(PumpUntil([&] { return user.Statistic("RestSoftware") == 1; }, 20s));
   EXPECT_GE(user.Statistic("RestTime"), 60 * 1000) << "the whole minute and the time until the input";
   EXPECT_EQ(user.Statistic("Exercise"), 0);
+}
+
+TEST_F(RestEndToEnd, FromThePopupToTheRestScreenTheDesktopIsNeverBare) {
+  TUser user(1);
+  Start(user, 20);
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  ClickAt(popup.topLeft() + kPopupRest);
+  // Every look finds the popup or the rest screen up, until the rest screen alone is.
+  int bare = 0;
+  const bool reached = PumpUntil(
+      [&] {
+        const bool popupShown = Shown(kPopupTitle);
+        const bool restShown = Shown(kRestTitle);
+        bare += popupShown || restShown ? 0 : 1;
+        return restShown && !popupShown;
+      },
+      15s);
+  EXPECT_TRUE(reached) << "the rest screen did not take the popup's place";
+  EXPECT_EQ(bare, 0) << "looks that found neither window";
 }
 
 TEST_F(RestEndToEnd, RemindInTenMinutesMovesTheNextRestByTenMinutes) {
@@ -363,6 +449,53 @@ TEST_F(RestEndToEnd, RemindInTenMinutesMovesTheNextRestByTenMinutes) {
   EXPECT_FALSE(Shown(kRestTitle));
 }
 
+// Where a window stands among the root window's children, bottom first; -1 when it is none.
+int StackingPlace(const std::string& display, uintptr_t window) {
+  ::Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return -1;
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  int place = -1;
+  if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      if (children[i] == window) place = int(i);
+    }
+    XFree(children);
+  }
+  XCloseDisplay(connection);
+  return place;
+}
+
+TEST_F(RestEndToEnd, ATrayMenuOpenedDuringTheCountdownStaysAboveThePopup) {
+  TUser user(1);
+  // The countdown takes 7.5 seconds of the real clock whatever the test clock says.
+  Start(user, 20);
+  const QRect popup = SettledPopup();
+  ASSERT_TRUE(popup.isValid()) << "no popup";
+  const auto icon = gDesktop->FindTrayIcon(Program->Pid());
+  ASSERT_TRUE(icon);
+  ClickAt(gDesktop->WindowGeometry(*icon)->center());
+  WindowMatch menu;
+  menu.Name = QStringLiteral("伏案宝");
+  menu.Pid = Program->Pid();
+  menu.OverrideRedirect = true;
+  menu.TopLevel = true;  // not the tray icon, of the same name and kind
+  const auto menuWindow = gDesktop->FindWindow(menu, 5s);
+  ASSERT_TRUE(menuWindow) << "no tray menu";
+  const auto popupWindow = Find(kPopupTitle, 0ms);
+  ASSERT_TRUE(popupWindow) << "the popup went before the menu could be looked at";
+  // Five turns of the popup's 200 ms timer, which raised it over everything.
+  PumpFor(1s);
+  const int menuPlace = StackingPlace(gDesktop->Display(), *menuWindow);
+  const int popupPlace = StackingPlace(gDesktop->Display(), *popupWindow);
+  ASSERT_GE(menuPlace, 0);
+  ASSERT_GE(popupPlace, 0);
+  EXPECT_GT(menuPlace, popupPlace) << "the popup covers the menu";
+  Shot(QStringLiteral("rest_popup_with_menu"));
+  gDesktop->Xdotool({"key", "Escape"});
+}
+
 TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {
   EXPECT_TRUE(KeysReachTheTypingWindow()) << "the typing window does not take keys at all";
   TUser user(5);
@@ -374,6 +507,39 @@ TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {
   // Five minutes: fifteen seconds here.
   ASSERT_TRUE(Gone(kRestTitle, 30s));
   EXPECT_TRUE(KeysReachTheTypingWindow());
+}
+
+TEST_F(RestEndToEnd, AWindowThatOpensDuringTheRestStaysBehindTheRestScreenAndItsCover) {
+  TUser user(5);
+  Start(user, 20);
+  ASSERT_TRUE(RestFromThePopup());
+  ASSERT_TRUE(Find(kCoverTitle));
+  PumpFor(500ms);
+  // A chat message on each monitor, opened the usual way: the window manager maps and focuses
+  // them on top of their layer.
+  std::vector<std::unique_ptr<QWidget>> messages;
+  for (const QRect& monitor : gDesktop->Monitors()) {
+    auto message = std::make_unique<QWidget>();
+    message->setWindowTitle(QStringLiteral("新消息"));
+    QPalette colours = message->palette();
+    colours.setColor(QPalette::Window, QColor(250, 250, 245));
+    message->setPalette(colours);
+    message->setAutoFillBackground(true);
+    message->setGeometry(QRect(monitor.center() - QPoint(150, 100), QSize(300, 200)));
+    message->show();
+    messages.push_back(std::move(message));
+  }
+  WindowMatch match;
+  match.Name = QStringLiteral("新消息");
+  ASSERT_TRUE(gDesktop->FindWindow(match));
+  PumpFor(1500ms);
+  const QImage shot = Shot(QStringLiteral("rest_window_mapped_during_rest"));
+  for (const auto& message : messages) {
+    EXPECT_LT(MessageShare(shot, message->geometry().adjusted(10, 40, -10, -10)), 0.01)
+        << "the message shows through at " << message->geometry().x();
+  }
+  EXPECT_FALSE(KeysReachTheTypingWindow());
+  EXPECT_TRUE(Shown(kRestTitle));
 }
 
 TEST_F(RestEndToEnd, EndingTheProgramDuringARestLeavesTheKeyboardFree) {
@@ -458,13 +624,13 @@ TEST_F(RestEndToEnd, TheEyeExercisePlaysToItsEndAndCountsOneExercise) {
   PumpFor(300ms);
 
   // The neck film first, for a look at the exercise view.
-  ClickAt(first.bottomRight() + QPoint(1, 1) + kExNeckFromCorner);
+  ClickAt(ExerciseButton(first, 1, 2));
   PumpFor(1500ms);
   const QImage exercise = Shot(QStringLiteral("rest_exercise"));
   EXPECT_LT(DarkShare(exercise, QRect(first.center() - QPoint(100, 100), QSize(200, 200)), 40), 0.5)
       << "the film's light picture in the middle";
   // Then the eye exercise, which plays to its end long after the minute is over.
-  ClickAt(first.bottomRight() + QPoint(1, 1) + kExEyeFromCorner);
+  ClickAt(ExerciseButton(first, 0, 2));
   PumpFor(4s);
   EXPECT_TRUE(Shown(kRestTitle)) << "the rest time is over, the track is not";
   ASSERT_TRUE(Gone(kRestTitle, 40s)) << "the track never ended";

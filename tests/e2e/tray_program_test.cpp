@@ -18,6 +18,7 @@
 #include "test_desktop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace ybc::test {
 namespace {
@@ -84,11 +85,14 @@ class SizeRecorder {
 
 class TrayProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  virtual TestDesktopOptions Options() const {
     TestDesktopOptions options;
     options.Compositor = true;
+    return options;
+  }
+  void SetUp() override {
     std::string error;
-    Desktop = TestDesktop::Start(options, &error);
+    Desktop = TestDesktop::Start(Options(), &error);
     ASSERT_NE(Desktop, nullptr) << error;
     // The program's documents: a fresh start for every test.
     QDir(QString::fromStdString(DocumentsFolder())).removeRecursively();
@@ -155,12 +159,14 @@ class TrayProgramTest : public ::testing::Test {
     match.Type = QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP");
     return Desktop->FindWindow(match, limit);
   }
-  // An open menu: it takes the program's name, bypasses the window manager and is no balloon.
+  // An open menu: it takes the program's name, bypasses the window manager and is no balloon;
+  // a child of the root window, where the tray icon of the same name and kind is not.
   std::optional<uintptr_t> Menu(std::chrono::milliseconds limit) const {
     WindowMatch match;
     match.Name = QStringLiteral("伏案宝");
     match.Pid = Program->Pid();
     match.OverrideRedirect = true;
+    match.TopLevel = true;
     return Desktop->FindWindow(match, limit);
   }
   void Click(QPoint at) const {
@@ -222,6 +228,8 @@ void ExpectLooksLikeReference(QImage seen, const QString& name, const std::vecto
 }
 
 TEST_F(TrayProgramTest, FirstStartShowsTheWelcomePageAndAStartWithAPlanOnlyTheTrayIcon) {
+  // The pointer away from where the window opens: a button under it would show its hover look.
+  Desktop->Xdotool({"mousemove", "1000", "8"});
   Start();
   const auto window = MainWindow();
   ASSERT_TRUE(window) << "the welcome page did not show";
@@ -237,10 +245,17 @@ TEST_F(TrayProgramTest, FirstStartShowsTheWelcomePageAndAStartWithAPlanOnlyTheTr
   EXPECT_FALSE(MainWindowShown()) << "with a plan the program starts in the tray only";
 }
 
-TEST_F(TrayProgramTest, ASecondStartBringsTheFirstForwardAndEnds) {
+TEST_F(TrayProgramTest, ASecondStartBringsTheFirstForwardOnTheMainPageAndEnds) {
+  PlanExists();
   Start();
-  const auto window = MainWindow();
+  const auto window = OpenMainWindow();
   ASSERT_TRUE(window);
+  const int mainPage = Desktop->WindowGeometry(*window)->height();
+  // The report, then hidden by the close button.
+  TrayMenu({"Down", "Down", "Down", "Down", "Down", "Return"});  // "使用报告"
+  ASSERT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*window)->height() != mainPage; }, 5s))
+      << "the report did not show";
+  Pause(800ms);
   const QRect where = *Desktop->WindowGeometry(*window);
   Click(QPoint(where.right() - kCloseButtonRight, where.top() + kCloseButtonTop));
   ASSERT_TRUE(ybc::test::PumpUntil([&] { return !MainWindowShown(); }, 5s)) << "the close button hides the window";
@@ -248,8 +263,68 @@ TEST_F(TrayProgramTest, ASecondStartBringsTheFirstForwardAndEnds) {
   auto second = Run();
   ASSERT_TRUE(second);
   EXPECT_EQ(second->Wait(15s), 0);
-  EXPECT_TRUE(MainWindow()) << "the running program's window is back";
+  const auto back = MainWindow();
+  ASSERT_TRUE(back) << "the running program's window is back";
+  EXPECT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*back)->height() == mainPage; }, 5s))
+      << "on the main page, not the report";
   EXPECT_EQ(Program->Wait(0ms), std::nullopt) << "the first program goes on";
+}
+
+TEST_F(TrayProgramTest, ADoubleClickOnTheIconOpensTheMainWindowWithoutTheMenu) {
+  PlanExists();
+  Start();
+  const QRect icon = *Desktop->WindowGeometry(*Icon);
+  Desktop->Xdotool({"mousemove", std::to_string(icon.center().x()), std::to_string(icon.center().y()), "click",
+                    "--repeat", "2", "--delay", "80", "1"});
+  EXPECT_TRUE(MainWindow()) << "the double click did not open the main window; seen: "
+                            << SaveScreenshot(Desktop->Screenshot(), "double_click");
+  Pause(1000ms);
+  EXPECT_FALSE(Menu(0ms)) << "no menu after a double click";
+  // One click still opens the menu.
+  Click(icon.center());
+  EXPECT_TRUE(Menu(5s));
+}
+
+// The window manager's close (an Alt+F4 it binds, its own close button) asks the window to close
+// with WM_DELETE_WINDOW; Alt+F4 where no window manager binds it reaches the program itself.
+// Both hide the window as × does, and the program goes on in the notification area.
+void AskToClose(const std::string& display, uintptr_t window) {
+  ::Display* connection = XOpenDisplay(display.c_str());
+  ASSERT_NE(connection, nullptr);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Window(window);
+  event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(connection, Window(window), False, NoEventMask, &event);
+  XSync(connection, False);
+  XCloseDisplay(connection);
+}
+
+TEST_F(TrayProgramTest, AltF4AndTheWindowManagersCloseHideTheWindowAndTheProgramGoesOn) {
+  PlanExists();
+  Start();
+  auto window = OpenMainWindow();
+  ASSERT_TRUE(window);
+  Desktop->Xdotool({"key", "alt+F4"});
+  EXPECT_TRUE(PumpUntil([&] { return !MainWindowShown(); }, 5s)) << "Alt+F4 did not hide the window";
+  Pause(500ms);
+  EXPECT_EQ(Program->Wait(0ms), std::nullopt) << "the program goes on";
+
+  window = OpenMainWindow();
+  ASSERT_TRUE(window) << "the tray icon brings it back";
+  AskToClose(Desktop->Display(), *window);
+  EXPECT_TRUE(PumpUntil([&] { return !MainWindowShown(); }, 5s)) << "the window manager's close did not hide it";
+  Pause(500ms);
+  EXPECT_EQ(Program->Wait(0ms), std::nullopt) << "the program goes on";
+  EXPECT_TRUE(Desktop->FindTrayIcon(Program->Pid(), 0ms)) << "its icon stays";
+  // "退出" still ends it.
+  auto quit = Run({"--quit"});
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(quit->Wait(10s), 0);
+  EXPECT_EQ(Program->Wait(10s), 0);
 }
 
 TEST_F(TrayProgramTest, QuitAndSignalsEndTheProgramWithTheLastStatisticsWritten) {
@@ -292,8 +367,8 @@ TEST_F(TrayProgramTest, PostponingWhileTheMainPageShowsNeedsNoBalloon) {
   const auto window = OpenMainWindow();
   ASSERT_TRUE(window);
   const QImage before = Settled(*window).copy(kTimeLabel);
-  // Window shown: "打开主界面(&R)" is disabled, "推迟休息" is the second enabled item.
-  TrayMenu({"Down", "Down", "Return"});
+  // Window shown: "打开主界面(&R)" stays enabled, "推迟休息" is the third item.
+  TrayMenu({"Down", "Down", "Down", "Return"});
   EXPECT_FALSE(Balloon(1500ms)) << "no balloon while the main page is in sight";
   EXPECT_TRUE(PumpUntil([&] { return Seen(*window).copy(kTimeLabel) != before; }, 3s)) << "the page shows the new time";
 }
@@ -338,15 +413,20 @@ TEST_F(TrayProgramTest, APageSwitchAnimatesTheHeightInEighthsToTheExactNewHeight
   ASSERT_TRUE(window);
   const int from = Desktop->WindowGeometry(*window)->height();
   SizeRecorder recorder(Desktop->Display(), *window);
-  TrayMenu({"Down", "Down", "Down", "Return"});  // "健康测试": the welcome page
+  TrayMenu({"Down", "Down", "Down", "Down", "Return"});  // "健康测试": question 1
+  // Until the height has rested for a while: a look between two frames would see a height
+  // the window has for a moment only.
   std::vector<int> heights;
+  auto changed = std::chrono::steady_clock::now();
   PumpUntil(
       [&] {
-        for (int height : recorder.Heights()) heights.push_back(height);
-        return !heights.empty() && heights.back() == Desktop->WindowGeometry(*window)->height() &&
-               heights.back() != from;
+        for (int height : recorder.Heights()) {
+          heights.push_back(height);
+          changed = std::chrono::steady_clock::now();
+        }
+        return !heights.empty() && heights.back() != from && std::chrono::steady_clock::now() - changed > 700ms;
       },
-      5s);
+      10s);
   ASSERT_GE(heights.size(), 2u) << "from " << from << " to " << Desktop->WindowGeometry(*window)->height()
                                 << "; seen: " << SaveScreenshot(Desktop->Screenshot(), "page_switch");
   const int to = heights.back();
@@ -407,6 +487,62 @@ TEST_F(TrayProgramTest, TheMainWindowWithTheMainPageLooksAsDesigned) {
   const auto window = OpenMainWindow();
   ASSERT_TRUE(window);
   ExpectLooksLikeReference(Settled(*window), QStringLiteral("main_window"), {kTimeLabel});
+}
+
+// A desktop with no notification area at all: jwm without its tray.
+class NoTrayProgramTest : public TrayProgramTest {
+ protected:
+  TestDesktopOptions Options() const override {
+    TestDesktopOptions options = TrayProgramTest::Options();
+    options.Tray = false;
+    return options;
+  }
+  // Whether the window is minimised (WM_STATE IconicState).
+  bool Iconic(uintptr_t window) const {
+    ::Display* display = XOpenDisplay(Desktop->Display().c_str());
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    if (XGetWindowProperty(display, Window(window), state, 0, 2, False, state, &type, &format, &count, &rest, &data) ==
+            Success &&
+        data != nullptr) {
+      iconic = count > 0 && reinterpret_cast<long*>(data)[0] == IconicState;
+      XFree(data);
+    }
+    XCloseDisplay(display);
+    return iconic;
+  }
+};
+
+TEST_F(NoTrayProgramTest, TheMainWindowShowsCarriesTheMenuAndMinimisesInsteadOfVanishing) {
+  PlanExists();
+  Program = Run();
+  ASSERT_TRUE(Program);
+  const auto window = MainWindow(15s);
+  ASSERT_TRUE(window) << "the main window must show when there is no tray";
+  EXPECT_TRUE(Balloon(10s)) << "the one-time hint, in the skin's colours";
+  const QImage seen = Settled(*window);
+  SaveScreenshot(seen, "no_tray_main_window");
+  const QRect frame = *Desktop->WindowGeometry(*window);
+
+  // The menu button beside the close button opens the tray menu.
+  Click(frame.topLeft() + QPoint(frame.width() - 64 + 12, 12 + 12));
+  ASSERT_TRUE(Menu(5s)) << "no menu; seen: " << SaveScreenshot(Desktop->Screenshot(), "no_tray_menu_missing");
+  Desktop->Xdotool({"key", "Escape"});
+  Pause(500ms);
+
+  // The close button minimises: the window is still there to be found.
+  Click(frame.topLeft() + QPoint(frame.width() - kCloseButtonRight, kCloseButtonTop));
+  EXPECT_TRUE(PumpUntil([&] { return Iconic(*window); }, 5s)) << "minimised, not hidden";
+  // Starting the program again brings it back.
+  auto second = Run();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Wait(15s), 0);
+  EXPECT_TRUE(PumpUntil([&] { return !Iconic(*window) && MainWindowShown(); }, 5s));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ class ControlledDouble {
   }
 
   void Input() const { Send("input"); }
-  // A line to the double.
+  // A line of its own language.
   void Send(const std::string& line) const {
     const std::string text = line + '\n';
     [[maybe_unused]] const ssize_t written = write(FControl, text.data(), text.size());
@@ -174,6 +174,34 @@ class FakeLogind {
 
  private:
   explicit FakeLogind(ControlledDouble process) : FProcess(std::move(process)) {}
+  ControlledDouble FProcess;
+};
+
+// ybc_fake_desktop_services on the bus at address, offering the named services
+// ("notifications", "gnome-session", "power", "watcher"); Line() gives what it was asked,
+// Send() gives it commands, each answered "done <verb>".
+class FakeDesktopServices {
+ public:
+  static std::optional<FakeDesktopServices> Start(const std::string& address,
+                                                  const std::vector<std::string>& services) {
+    std::vector<std::string> args{YBC_FAKE_DESKTOP_SERVICES, ""};
+    args.insert(args.end(), services.begin(), services.end());
+    auto process = ControlledDouble::Start(args, 1, {"DBUS_SESSION_BUS_ADDRESS=" + address});
+    if (!process) return std::nullopt;
+    return FakeDesktopServices(std::move(*process));
+  }
+  std::string Line() const { return FProcess.Line(); }
+  // Sends the command and waits until it is carried out; false when the double did not say so.
+  bool Command(const std::string& line) const {
+    FProcess.Send(line);
+    const std::string verb = line.substr(0, line.find(' '));
+    for (std::string said = Line(); !said.empty(); said = Line())
+      if (said == "done " + verb) return true;
+    return false;
+  }
+
+ private:
+  explicit FakeDesktopServices(ControlledDouble process) : FProcess(std::move(process)) {}
   ControlledDouble FProcess;
 };
 

@@ -257,18 +257,18 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& args, co
   return output;
 }
 
-std::string JwmConfiguration(const QRect& firstMonitor) {
+std::string JwmConfiguration(const QRect& firstMonitor, bool tray) {
   // Click to focus, so that moving the pointer never changes the active window; the tray with
   // its dock at the bottom left of the first monitor.
+  const std::string trayPart = "  <Tray x=\"0\" y=\"" + std::to_string(firstMonitor.height() - kTrayHeight) +
+                               "\" height=\"" + std::to_string(kTrayHeight) +
+                               "\" autohide=\"off\">\n"
+                               "    <Dock/>\n"
+                               "  </Tray>\n";
   return "<?xml version=\"1.0\"?>\n"
          "<JWM>\n"
-         "  <FocusModel>click</FocusModel>\n"
-         "  <Tray x=\"0\" y=\"" +
-         std::to_string(firstMonitor.height() - kTrayHeight) + "\" height=\"" + std::to_string(kTrayHeight) +
-         "\" autohide=\"off\">\n"
-         "    <Dock/>\n"
-         "  </Tray>\n"
-         "</JWM>\n";
+         "  <FocusModel>click</FocusModel>\n" +
+         (tray ? trayPart : std::string()) + "</JWM>\n";
 }
 
 }  // namespace
@@ -323,10 +323,10 @@ class TestDesktop::Parts {
     return Compositor && PumpUntil([&] { return SelectionOwner(X(), "_NET_WM_CM_S0") != None; }, kStartWait);
   }
 
-  bool StartWindowManager() {
+  bool StartWindowManager(bool tray) {
     const QString path = Folder.filePath(QStringLiteral("jwmrc"));
     QFile file(path);
-    const std::string configuration = JwmConfiguration(Monitors.front());
+    const std::string configuration = JwmConfiguration(Monitors.front(), tray);
     if (!file.open(QIODevice::WriteOnly) || file.write(configuration.data(), qint64(configuration.size())) < 0) {
       return false;
     }
@@ -336,7 +336,7 @@ class TestDesktop::Parts {
     return WindowManager && PumpUntil(
                                 [&] {
                                   return ReadItem(X(), DefaultRootWindow(X()), check).has_value() &&
-                                         SelectionOwner(X(), "_NET_SYSTEM_TRAY_S0") != None;
+                                         (!tray || SelectionOwner(X(), "_NET_SYSTEM_TRAY_S0") != None);
                                 },
                                 kStartWait);
   }
@@ -364,7 +364,7 @@ std::unique_ptr<TestDesktop> TestDesktop::Start(const TestDesktopOptions& option
   parts->Connection.emplace(display);
   if (parts->Monitors.size() > 1 && !parts->SetMonitors()) return fail("the monitors could not be set");
   if (options.Compositor && !parts->StartCompositor()) return fail("picom did not start");
-  if (!parts->StartWindowManager()) return fail("jwm did not start with its tray");
+  if (!parts->StartWindowManager(options.Tray)) return fail("jwm did not start (with its tray where asked)");
   return std::unique_ptr<TestDesktop>(new TestDesktop(std::move(parts)));
 }
 

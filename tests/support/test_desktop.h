@@ -30,6 +30,8 @@ struct TestDesktopOptions {
   // Runs the compositor picom, which blends per-pixel alpha; without it transparent pixels
   // show black.
   bool Compositor = false;
+  // jwm's tray, the notification area; without it the desktop has none.
+  bool Tray = true;
 };
 
 // What FindWindow looks for; an empty text or a zero pid matches any window.

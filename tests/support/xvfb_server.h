@@ -40,6 +40,26 @@ class XvfbServer {
     return XvfbServer(std::move(*server), ":" + number);
   }
 
+  // Xvfb on display :number, for a client that was told the display before the server came
+  // (a session still starting); empty as Start's.
+  static std::optional<XvfbServer> StartOn(int number, const std::string& screen = "640x480x24") {
+    const std::string name = std::to_string(number);
+    auto server = ChildProcess::Start({"Xvfb", ":" + name, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+    if (!server || !AcceptsConnections(name)) return std::nullopt;
+    return XvfbServer(std::move(*server), ":" + name);
+  }
+  // A display number no server of this machine holds now, from a random place in 200..999.
+  static int FreeNumber() {
+    const int start = 200 + int(getpid() % 800);
+    for (int i = 0; i < 800; ++i) {
+      const int number = 200 + (start - 200 + i) % 800;
+      const std::string n = std::to_string(number);
+      if (access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0 && access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0)
+        return number;
+    }
+    return 0;
+  }
+
   const std::string& Display() const { return FDisplay; }
 
  private:

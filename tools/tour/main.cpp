@@ -164,12 +164,14 @@ class Tour {
     sqlite3_close(db);
     return ok;
   }
-  // An open menu: it takes the program's name and bypasses the window manager.
+  // An open menu: it takes the program's name and bypasses the window manager; a child of the
+  // root window, where the tray icon of the same name and kind is not.
   std::optional<uintptr_t> Menu() const {
     ybc::test::WindowMatch match;
     match.Name = QStringLiteral("伏案宝");
     match.Pid = FProgram->Pid();
     match.OverrideRedirect = true;
+    match.TopLevel = true;
     return FDesktop.FindWindow(match, 5s);
   }
   void Click(QPoint at) const {

@@ -158,6 +158,22 @@ TEST_F(FullScreenWatch, WindowsOfThisProcessDoNotCount) {
   EXPECT_EQ(FReports.size(), FSeen);
 }
 
+TEST(FullScreenWatchAtStart, ReportsAProgramThatIsFullScreenAlready) {
+  WindowManagerRequests requests;
+  OtherProgram other = StartOtherProgram(QStringLiteral("already"));
+  ASSERT_NE(other.Window, 0u);
+  requests.Activate(other.Window);
+  requests.SetFullScreen(other.Window, true);
+  ASSERT_TRUE(PumpUntil([&] { return requests.IsFullScreen(other.Window); }, 5s));
+  std::vector<bool> reports;
+  const auto watch = platform::WatchFullScreen([&](bool fullScreen) { reports.push_back(fullScreen); });
+  ASSERT_TRUE(watch);
+  EXPECT_EQ(reports, std::vector<bool>{true}) << "the state at the start, at once";
+  requests.SetFullScreen(other.Window, false);
+  EXPECT_TRUE(PumpUntil([&] { return reports.size() == 2; }, 5s));
+  EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+}
+
 TEST(FullScreenWatchWithoutDisplay, IsNothing) {
   const std::string display = gDesktop->Display();
   unsetenv("DISPLAY");

@@ -312,8 +312,10 @@ TEST_F(OfficeDBTest, MidnightStartsANewRow) {
   EXPECT_EQ(next.at("pRestTime"), 5);
 }
 
-TEST_F(OfficeDBTest, PlanChangeKeepsTheDaysPlanColumns) {
+TEST_F(OfficeDBTest, AnAppliedPlanBecomesTodaysPlanColumnsAndLeavesEarlierDays) {
   Make();
+  Flush();
+  Clock.Value += 1;
   Flush();
   TYBCRestPlan plan;
   plan.RestInterval = 45;
@@ -322,16 +324,22 @@ TEST_F(OfficeDBTest, PlanChangeKeepsTheDaysPlanColumns) {
   Model->SaveProfile(true);
   Flush();
   Model->AddExercise();
-  const auto day = Day(kFirstDay);
-  EXPECT_EQ(day.at("pRestInterval"), 60);
-  EXPECT_EQ(day.at("pRestTime"), 5);
+  const auto day = Day(kFirstDay + 1);
+  EXPECT_EQ(day.at("pRestInterval"), 45) << "the plan in force today";
+  EXPECT_EQ(day.at("pRestTime"), 10);
   EXPECT_EQ(day.at("ComputerTime"), 20000);
   EXPECT_EQ(day.at("Exercise"), 1);
-  EXPECT_EQ(SecondsBetween(Clock.Value, Model->NextRestTime()), 45 * 60 - 20) << "the new interval counts at once";
+  EXPECT_EQ(Day(kFirstDay).at("pRestInterval"), 60) << "yesterday's plan stays";
+  EXPECT_EQ(Day(kFirstDay).at("pRestTime"), 5);
+  EXPECT_EQ(SecondsBetween(Clock.Value, Model->NextRestTime()), 45 * 60 - 30) << "the new interval counts at once";
+
+  // A plan saved without the test (the default written back) leaves the day alone.
+  Model->SetPlan(TYBCRestPlan{});
+  Model->SaveProfile(false);
+  EXPECT_EQ(Day(kFirstDay + 1).at("pRestInterval"), 45);
   Clock.Value += 1;
   Flush();
-  EXPECT_EQ(Day(kFirstDay + 1).at("pRestInterval"), 45);
-  EXPECT_EQ(Day(kFirstDay + 1).at("pRestTime"), 10);
+  EXPECT_EQ(Day(kFirstDay + 2).at("pRestInterval"), 60);
 }
 
 TEST_F(OfficeDBTest, StatisticsThatCannotBeWrittenAreKeptForTheNextFlushWithTheirOwnDay) {

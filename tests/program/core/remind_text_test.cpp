@@ -20,9 +20,12 @@ TEST(RemindText, WorkTimeSentence) {
     EXPECT_EQ(office::WorkTimeSentence(seconds), QString::fromUtf8(text)) << seconds;
 }
 
-TEST(RemindText, CountdownNumberRoundsUp) {
-  const std::pair<int, int> cases[] = {{150, 15}, {141, 15}, {140, 14}, {11, 2}, {10, 1}, {1, 1}, {0, 0}};
-  for (const auto& [position, number] : cases) EXPECT_EQ(office::CountdownNumber(position), number) << position;
+TEST(RemindText, CountdownShowsTheWholeSecondsLeftRoundedUp) {
+  // 150 steps of 50 ms: 7.5 s show 8, the last second 1, the end 0.
+  const std::pair<int, int> cases[] = {{150, 8}, {141, 8}, {140, 7}, {121, 7}, {120, 6},
+                                       {21, 2},  {20, 1},  {1, 1},   {0, 0},   {-3, 0}};
+  for (const auto& [steps, seconds] : cases) EXPECT_EQ(office::CountdownSeconds(steps, 50), seconds) << steps;
+  EXPECT_EQ(office::CountdownSeconds(15, 200), 3);
 }
 
 TEST(RemindText, MinuteSecondTextShowsHoursFromAnHourOn) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <QDir>
@@ -54,7 +55,7 @@ TEST(ReportCsv, AFailedWriteLeavesNoFileAndAnOlderOneAsItWas) {
 
   const QString missing = folder.filePath(QStringLiteral("no such folder/report.csv"));
   EXPECT_FALSE(office::WriteFileWhole(missing, "x", &error));
-  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(error, QStringLiteral("文件夹不存在。"));
   EXPECT_FALSE(QFile::exists(missing));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.csv")})
       << "no temporary file is left behind";
@@ -77,11 +78,30 @@ TEST(ReportCsv, AWriteCutShortIsAFailureAndLeavesTheOlderFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(written);
-  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(error, QStringLiteral("文件超过了允许的大小。")) << "as a full disk would say its own";
   QFile older(path);
   ASSERT_TRUE(older.open(QIODevice::ReadOnly));
   EXPECT_EQ(older.readAll(), "older\r\n");
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.csv")});
+}
+
+// The reasons are Chinese, as everything else the user reads; never the system's English.
+TEST(ReportCsv, FailureReasonsAreChinese) {
+  const std::pair<int, const char*> cases[] = {
+      {ENOENT, "文件夹不存在。"},        {EACCES, "没有在这里写文件的权限。"},
+      {EROFS, "这个位置是只读的。"},     {ENOSPC, "磁盘空间不足。"},
+      {EDQUOT, "磁盘空间不足。"},        {EISDIR, "已有同名的文件夹。"},
+      {EFBIG, "文件超过了允许的大小。"}, {EXDEV, "系统错误 18。"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(office::FileErrorText(code), QString::fromUtf8(text)) << code;
+
+  QTemporaryDir folder;
+  QString error;
+  // A folder where the file should be.
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("report.csv")));
+  EXPECT_FALSE(office::WriteFileWhole(folder.filePath(QStringLiteral("report.csv")), "x", &error));
+  EXPECT_FALSE(error.isEmpty());
+  for (const QChar c : error) EXPECT_FALSE(c.isLetter() && c.unicode() < 0x80) << error.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 #include "report_logic.h"
 
@@ -54,8 +55,8 @@ TEST(ReportLogic, MenuCaptionsCarryTheDates) {
       {TReportRange::Today, "今天(2012年3月31日)"},
       {TReportRange::Yesterday, "昨天(2012年3月30日)"},
       {TReportRange::BeforeYesterday, "前天(2012年3月29日)"},
-      {TReportRange::ThisWeek, "本周"},
-      {TReportRange::LastWeek, "上周"},
+      {TReportRange::ThisWeek, "本周(2012年3月25日—31日)"},
+      {TReportRange::LastWeek, "上周(2012年3月18日—24日)"},
       {TReportRange::ThisMonth, "本月(2012年3月)"},
       {TReportRange::LastMonth, "上月(2012年2月)"},
       {TReportRange::ThisYear, "本年(2012年)"},
@@ -63,6 +64,16 @@ TEST(ReportLogic, MenuCaptionsCarryTheDates) {
   };
   for (const auto& [range, caption] : cases)
     EXPECT_EQ(office::RangeMenuCaption(range, today), QString::fromUtf8(caption));
+  // Weeks across a month's and a year's end.
+  const std::tuple<QDate, TReportRange, const char*> weeks[] = {
+      {QDate(2012, 1, 1), TReportRange::ThisWeek, "本周(2012年1月1日—7日)"},
+      {QDate(2012, 1, 1), TReportRange::LastWeek, "上周(2011年12月25日—31日)"},
+      {QDate(2012, 1, 4), TReportRange::LastWeek, "上周(2011年12月25日—31日)"},
+      {QDate(2012, 3, 1), TReportRange::ThisWeek, "本周(2012年2月26日—3月3日)"},
+      {QDate(2013, 1, 3), TReportRange::ThisWeek, "本周(2012年12月30日—2013年1月5日)"},
+  };
+  for (const auto& [day, range, caption] : weeks)
+    EXPECT_EQ(office::RangeMenuCaption(range, day), QString::fromUtf8(caption)) << day.toString().toStdString();
   EXPECT_EQ(office::AdviceWhere(QDate(2012, 1, 1)), QStringLiteral("StatisticalDate between 40895 and 40908"));
 }
 

@@ -41,10 +41,36 @@ TEST_F(AdjustPlanTest, OpensOnTheSuggestedPlanWithItsValuesShown) {
   }
   // The designed layout: the interval slider is the active control; sliders take no tab stop.
   EXPECT_EQ(page->focusWidget(), page->IntervalTrackBar());
-  EXPECT_EQ(page->IntervalTrackBar()->geometry(), QRect(32, 96, 337, 33));
+  EXPECT_EQ(page->IntervalTrackBar()->geometry(), QRect(32, 96, 326, 33));
   EXPECT_EQ(page->NaturalValueLabel()->geometry().right(), 355);
   for (QSlider* slider : {page->IntervalTrackBar(), page->TimeTrackBar(), page->NaturalTrackBar()}) {
     EXPECT_FALSE(slider->focusPolicy() & Qt::TabFocus);
+  }
+}
+
+// The boxes behind the sliders span 16 to 374; each slider's track, as drawn, keeps the same
+// room to both sides of its box.
+TEST_F(AdjustPlanTest, SliderTracksSitInTheMiddleOfTheirBoxes) {
+  auto* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  // As the window composes it: the page lies at its mirror.
+  const QPoint at = Form->Page()->pos();
+  const QImage shot =
+      Form->MainSkinManager()->LayeredImage().convertToFormat(QImage::Format_RGB32).copy(QRect(at, page->size()));
+  const QColor groove(0xE9, 0xDF, 0xC6);
+  const QColor fill(0x8D, 0xBE, 0x35);
+  for (QSlider* slider : {page->IntervalTrackBar(), page->TimeTrackBar(), page->NaturalTrackBar()}) {
+    const int y = slider->geometry().center().y();
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c != groove && c != fill) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    ASSERT_GE(first, 0) << slider->objectName().toStdString();
+    EXPECT_LE(std::abs((first - 16) - (374 - 1 - last)), 2) << first << " " << last;
   }
 }
 

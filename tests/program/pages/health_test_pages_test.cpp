@@ -208,17 +208,92 @@ TEST_F(PagesTest, LeavingTheTestHalfWayKeepsWhatWasAnsweredAndTouchesNoProfile) 
   Click(Shown<TYBCOfficeMirrorTest2Form>()->Answer(4));
   Click(Shown<TYBCOfficeMirrorTest2Form>()->Next());
   ASSERT_NE(Shown<TYBCOfficeMirrorTest3Form>(), nullptr);
+  // Checked on question 3, then left without "下一步".
+  Click(Shown<TYBCOfficeMirrorTest3Form>()->Answer(1));
   Form->mnuTrayReportClick();
   ASSERT_NE(Shown<TYBCOfficeMirrorReportForm>(), nullptr);
   EXPECT_EQ(TestOutcome(), (TTestOutcome{10, 70, 0, 0, 0, 0, true, 15}));
   EXPECT_EQ(Form->Model().Plan(), TYBCRestPlan{});
   EXPECT_FALSE(Form->Model().TestDone());
 
+  // "健康测试" in the tray menu opens question 1 itself, as it was left.
   Form->mnuTrayTestClick();
-  Click(Shown<TYBCOfficeMirrorInitForm>()->findChild<QWidget*>(QStringLiteral("Test")));
-  auto* again = Shown<TYBCOfficeMirrorTest1Form>();
-  ASSERT_NE(again, nullptr);
-  for (int answer = 1; answer <= 5; ++answer) EXPECT_FALSE(again->Answer(answer)->Selected()) << answer;
+  auto* first = Shown<TYBCOfficeMirrorTest1Form>();
+  ASSERT_NE(first, nullptr);
+  for (int answer = 1; answer <= 5; ++answer) EXPECT_EQ(first->Answer(answer)->Selected(), answer == 2) << answer;
+  EXPECT_TRUE(first->Next()->isEnabled()) << "an answer is chosen";
+  Click(first->Next());
+  auto* neck = Shown<TYBCOfficeMirrorTest2Form>();
+  ASSERT_NE(neck, nullptr);
+  for (int answer = 1; answer <= 4; ++answer) EXPECT_EQ(neck->Answer(answer)->Checked(), answer == 4) << answer;
+  Click(neck->Next());
+  auto* hands = Shown<TYBCOfficeMirrorTest3Form>();
+  ASSERT_NE(hands, nullptr);
+  for (int answer = 1; answer <= 4; ++answer) EXPECT_EQ(hands->Answer(answer)->Checked(), answer == 1) << answer;
+}
+
+TEST_F(PagesTest, BackLeadsToTheQuestionBeforeWithItsAnswersAndKeepsTheseOnes) {
+  Open();
+  Form->mnuTrayTestClick();
+  auto* first = Shown<TYBCOfficeMirrorTest1Form>();
+  ASSERT_NE(first, nullptr);
+  Click(first->Answer(5));
+  Click(first->Next());
+  // Forward to question 4, checking answer n on question n.
+  for (int question = 2; question <= 4; ++question) {
+    auto* page = Shown<TYBCOfficeMirrorSymptomForm>();
+    ASSERT_NE(page, nullptr) << question;
+    EXPECT_EQ(page->Back()->ImageName(), QStringLiteral("TestBack.png")) << "drawn by the skin";
+    EXPECT_FALSE(page->Back()->geometry().intersects(page->Next()->geometry()));
+    Click(page->Answer(question));
+    if (question < 4) Click(page->Next());
+  }
+  // Back from question 4 to 2; each shows what was checked on it.
+  for (int question = 4; question >= 2; --question) {
+    auto* page = Shown<TYBCOfficeMirrorSymptomForm>();
+    ASSERT_NE(page, nullptr) << question;
+    EXPECT_EQ(Form->Page()->MirrorForm()->metaObject(), page->metaObject());
+    for (int answer = 1; answer <= 4; ++answer) EXPECT_EQ(page->Answer(answer)->Checked(), answer == question);
+    Click(page->Back());
+    ASSERT_NE(Form->Page(), nullptr);
+    if (question > 2) {
+      EXPECT_NE(dynamic_cast<TYBCOfficeMirrorSymptomForm*>(Form->Page()->MirrorForm()), nullptr);
+    }
+  }
+  EXPECT_NE(Shown<TYBCOfficeMirrorTest1Form>(), nullptr) << "back from question 2 is question 1";
+  EXPECT_TRUE(Shown<TYBCOfficeMirrorTest1Form>()->Answer(5)->Selected());
+  // Scores stored on the way back too: hands answer 3 is 45, eyes answer 4 is 70.
+  EXPECT_EQ(TestOutcome().HandScore, 45);
+  EXPECT_EQ(TestOutcome().EyeScore, 70);
+}
+
+TEST_F(PagesTest, ThePlanPageLeadsBackToTheResultAndAnAcceptedPlanIsAnnounced) {
+  TestOutcome() = TTestOutcome{20, 45, 10, 0, 0, 0, true, 5};
+  std::vector<QString> balloons;
+  TYBCOfficeMainForm& form = Open();
+  form.OnBalloonShown = [&](const QString&, const QString& text) { balloons.push_back(text); };
+  form.ShowPage(kTestResultPage);
+  Click(Shown<TYBCOfficeMirrorTestResultForm>()->Adjust());
+  auto* adjust = Shown<TYBCOfficeMirrorAdjustPlanForm>();
+  ASSERT_NE(adjust, nullptr);
+  ASSERT_NE(adjust->Back(), nullptr);
+  for (const QWidget* other : {static_cast<QWidget*>(adjust->Default()), static_cast<QWidget*>(adjust->Execute())}) {
+    EXPECT_FALSE(adjust->Back()->geometry().intersects(other->geometry()));
+  }
+  adjust->TimeTrackBar()->setValue(15);
+  Click(adjust->Back());
+  auto* result = Shown<TYBCOfficeMirrorTestResultForm>();
+  ASSERT_NE(result, nullptr) << "back on the result page";
+  EXPECT_FALSE(form.Model().TestDone()) << "nothing stored on the way back";
+  EXPECT_TRUE(balloons.empty());
+
+  Click(result->Execute());
+  EXPECT_TRUE(form.Model().TestDone());
+  EXPECT_FALSE(form.isVisible());
+  ASSERT_EQ(balloons.size(), 1u) << "the window goes with a word";
+  EXPECT_TRUE(balloons.front().startsWith(QStringLiteral("方案已保存：每工作 60 分钟休息 5 分钟。")))
+      << balloons.front().toStdString();
+  EXPECT_TRUE(balloons.front().contains(QStringLiteral("离开电脑 5 分钟以上计为自然休息")));
 }
 
 TEST_F(PagesTest, AdjustLeadsToThePlanPageWithTheSuggestion) {

@@ -140,12 +140,26 @@ TEST_F(ReportTest, TheRangeMenuOpensUnderTheLinkWithTodaysDates) {
   EXPECT_EQ(menu->pos(), page->Range()->mapToGlobal(QPoint(0, page->Range()->height() + 1)));
   QStringList captions;
   for (QAction* action : menu->actions()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(captions,
-            QStringList({"今天(2012年3月2日)", "昨天(2012年3月1日)", "前天(2012年2月29日)", "-", "本周", "上周", "-",
-                         "本月(2012年3月)", "上月(2012年2月)", "-", "本年(2012年)", "去年(2011年)"}));
+  EXPECT_EQ(captions, QStringList({"今天(2012年3月2日)", "昨天(2012年3月1日)", "前天(2012年2月29日)", "-",
+                                   "本周(2012年2月26日—3月3日)", "上周(2012年2月19日—25日)", "-", "本月(2012年3月)",
+                                   "上月(2012年2月)", "-", "本年(2012年)", "去年(2011年)"}));
+  // Only the range shown is ticked.
+  const auto ticked = [&] {
+    QStringList names;
+    for (QAction* action : menu->actions()) {
+      if (action->isChecked()) names << action->objectName();
+    }
+    return names;
+  };
+  EXPECT_EQ(ticked(), QStringList{"mnuToday"});
   menu->hide();
   page->RangeItem(TRange::BeforeYesterday)->trigger();
   EXPECT_EQ(page->Range()->text(), QStringLiteral("前天(2012年2月29日)↓"));
+  EXPECT_EQ(ticked(), QStringList{"mnuBeforeYesterday"});
+  page->RangeItem(TRange::ThisWeek)->trigger();
+  EXPECT_EQ(page->Range()->text(), QStringLiteral("本周↓")) << "the link keeps the week short";
+  EXPECT_EQ(ticked(), QStringList{"mnuThisWeek"});
+  page->RangeItem(TRange::BeforeYesterday)->trigger();
   EXPECT_EQ(page->Range()->geometry().right() + 1, page->width() - 24) << "a longer caption grows to the left";
 }
 
@@ -229,6 +243,7 @@ TEST_F(ReportTest, AFailingQueryLeavesThePageAsItWas) {
     page->RangeItem(range)->trigger();
     EXPECT_EQ(Lines(page), lines);
     EXPECT_EQ(page->Range()->text(), caption) << "the caption names the figures shown";
+    EXPECT_TRUE(page->RangeItem(TRange::ThisWeek)->isChecked()) << "and so does the tick";
     EXPECT_EQ(page->Chart()->Bars(), bars);
     EXPECT_TRUE(page->Chart()->isVisible());
     EXPECT_EQ(page->height(), height);
@@ -356,6 +371,45 @@ TEST_F(ReportTest, AYearHasAWeekPerBar) {
   EXPECT_EQ(page->Chart()->Scale().Top, 3);
 }
 
+// Labels keep clear of the axis and of each other, an even step of them where all would
+// crowd (the year's months), today's always; month and week charts too.
+TEST_F(ReportTest, ChartLabelsNeitherTouchTheAxisNorCrowd) {
+  SetToday(QDate(2024, 11, 20));
+  auto* page = OpenReportWith({Times(QDate(2024, 11, 19), 2 * kHour, 0)});
+  ASSERT_NE(page, nullptr);
+  for (const TRange range : {TRange::ThisYear, TRange::LastYear, TRange::ThisMonth, TRange::ThisWeek}) {
+    page->RangeItem(range)->trigger();
+    const TYBCOfficeReportChart* chart = page->Chart();
+    const auto& labels = chart->PlacedLabels();
+    ASSERT_GE(labels.size(), 3u) << int(range);
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const QRect rect = labels[i].Rect;
+      EXPECT_GE(rect.left(), chart->PlotArea().left() + 2) << int(range) << ": clear of the axis";
+      EXPECT_LE(rect.right(), chart->width() - 1) << int(range);
+      if (i > 0) {
+        EXPECT_GE(rect.left() - labels[i - 1].Rect.right() - 1, TYBCOfficeReportChart::kLabelGap)
+            << int(range) << ": " << chart->Bars()[labels[i].Bar].Label.toStdString();
+      }
+    }
+    const bool todayLabelled = std::any_of(labels.begin(), labels.end(), [&](const auto& label) {
+      return chart->Bars()[label.Bar].Today && !chart->Bars()[label.Bar].Label.isEmpty();
+    });
+    const bool todayHasLabel = std::any_of(chart->Bars().begin(), chart->Bars().end(),
+                                           [](const TChartBar& bar) { return bar.Today && !bar.Label.isEmpty(); });
+    EXPECT_EQ(todayLabelled, todayHasLabel) << int(range);
+  }
+  // A year names its months at an even step: 1月, 3月, ... or every month where they fit.
+  page->RangeItem(TRange::LastYear)->trigger();
+  QStringList months;
+  for (const auto& label : page->Chart()->PlacedLabels()) months << page->Chart()->Bars()[label.Bar].Label;
+  ASSERT_FALSE(months.isEmpty());
+  EXPECT_EQ(months.front(), QStringLiteral("1月"));
+  const int step = months.size() > 1 ? months[1].chopped(1).toInt() - 1 : 1;
+  for (qsizetype i = 0; i < months.size(); ++i) {
+    EXPECT_EQ(months[i], QStringLiteral("%1月").arg(1 + int(i) * step)) << months.join(u' ').toStdString();
+  }
+}
+
 TEST_F(ReportTest, AnEmptyRangeSaysSoOnTheChart) {
   SetToday(QDate(2024, 3, 8));
   auto* page = OpenReportWith({Times(QDate(2024, 3, 8), 2 * kHour, 0)});
@@ -456,6 +510,7 @@ class ExportTest : public ReportTest {
       return Target;
     };
     ReportExportDialogs().ShowError = [this](QWidget*, const QString& text) { Errors.push_back(text); };
+    ReportExportDialogs().ShowDone = [this](QWidget*, const QString& text) { Done.push_back(text); };
     return page;
   }
 
@@ -463,6 +518,7 @@ class ExportTest : public ReportTest {
   QString Target;
   QString Suggested;
   std::vector<QString> Errors;
+  std::vector<QString> Done;
   std::vector<TStatisticsRow> Rows;
 };
 
@@ -473,6 +529,7 @@ TEST_F(ExportTest, TheExportedFileReadsBackAsTheRangesRows) {
   EXPECT_EQ(page->Export()->text(), QStringLiteral("导出…"));
   Click(page->Export());
   EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Done, std::vector<QString>{QStringLiteral("使用报告已导出到：\n") + Target}) << "says where it went";
   EXPECT_EQ(QFileInfo(Suggested).fileName(), QStringLiteral("伏案宝使用报告 本月(2024年3月).csv"));
   const auto lines = ReadCsv(Target);
   ASSERT_EQ(lines.size(), Rows.size() + 1);
@@ -500,6 +557,7 @@ TEST_F(ExportTest, CancellingTheDialogWritesNothing) {
   Click(page->Export());
   EXPECT_FALSE(Suggested.isEmpty());
   EXPECT_TRUE(Errors.empty());
+  EXPECT_TRUE(Done.empty());
   EXPECT_TRUE(QDir(Out.path()).isEmpty());
 }
 
@@ -509,8 +567,9 @@ TEST_F(ExportTest, AnUnwritablePathGivesTheMessageAndNoFile) {
   Target = Out.filePath(QStringLiteral("missing folder/march.csv"));
   Click(page->Export());
   ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_TRUE(Errors.front().startsWith(QStringLiteral("导出失败：无法写入文件“"))) << Errors.front().toStdString();
-  EXPECT_TRUE(Errors.front().contains(Target));
+  EXPECT_EQ(Errors.front(), QStringLiteral("导出失败：无法写入文件“%1”。\n文件夹不存在。").arg(Target))
+      << "no English system message in it";
+  EXPECT_TRUE(Done.empty());
   EXPECT_FALSE(QFile::exists(Target));
 }
 

@@ -132,6 +132,40 @@ TEST_F(TestBarTest, EachLevelHasItsTileOverlayBadgeAndTextColour) {
   EXPECT_EQ(Bar->Sentence(), QStringLiteral("您患有颈椎病的几率"));
 }
 
+// A full bar runs under the whole sentence: the sentence sits on a light chip of its own, so no
+// letter stands on the fill's colour and the fill shows around the chip.
+TEST_F(TestBarTest, TheSentenceSitsOnALightChipOverTheFill) {
+  Bar->SetLevel(0);
+  Bar->SetPosition(100);
+  Bar->SetDiseaseName(QStringLiteral("鼠标手"));
+  const QImage picture = Bar->Picture().convertToFormat(QImage::Format_ARGB32);
+  const QRgb ink = TYBCOfficeTestBar::TextColor(0).rgb();
+  int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (picture.pixel(x, y) != ink) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(right, 0);
+  // Between the letters, and a few pixels around them: light, never the fill.
+  int light = 0;
+  int fill = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left - 3; x <= right + 3; ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      fill += c == kFill[0];
+      light += c.lightness() > 200;
+    }
+  }
+  EXPECT_EQ(fill, 0);
+  EXPECT_GT(light, (right - left) * (bottom - top) / 3);
+  EXPECT_EQ(At(right + 30, 5), kFill[0]) << "the fill beyond the chip";
+}
+
 TEST_F(TestBarTest, TheSentenceStartsEightPixelsIntoTheFillAreaAndIsCentredVertically) {
   Bar->SetLevel(2);
   Bar->SetDiseaseName(QStringLiteral("干眼症"));

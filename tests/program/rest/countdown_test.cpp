@@ -140,7 +140,7 @@ TEST_F(CountdownTest, SecondHalfDrawsTheLateCapTilesAndBadgeAndNoCapAtZero) {
   EXPECT_EQ(At(10, 10), kLateBadge);
 }
 
-TEST_F(CountdownTest, TheNumberIsTheTenthRoundedUpInTheColourOfItsHalf) {
+TEST_F(CountdownTest, TheNumberIsTheSecondsLeftRoundedUpInTheColourOfItsHalf) {
   const QColor earlyText(84, 117, 0);
   const QColor lateText(86, 53, 0);
   // Steps showing the same number in the same half look the same; another number does not.
@@ -148,16 +148,20 @@ TEST_F(CountdownTest, TheNumberIsTheTenthRoundedUpInTheColourOfItsHalf) {
     Bar->SetPosition(position);
     return Badge();
   };
-  const QImage fifteen = badgeAt(150);
-  EXPECT_GT(PixelsOf(fifteen, earlyText), 50);
-  EXPECT_EQ(PixelsOf(fifteen, lateText), 0);
-  EXPECT_EQ(badgeAt(141), fifteen);
-  EXPECT_NE(badgeAt(140), fifteen);
+  // 150 steps of 50 ms are 7.5 seconds: 8 shows until 7 seconds are left.
+  const QImage eight = badgeAt(150);
+  EXPECT_GT(PixelsOf(eight, earlyText), 50);
+  EXPECT_EQ(PixelsOf(eight, lateText), 0);
+  EXPECT_EQ(badgeAt(141), eight);
+  EXPECT_NE(badgeAt(140), eight);
+  EXPECT_EQ(badgeAt(121), badgeAt(140));
+  EXPECT_NE(badgeAt(120), badgeAt(121));
 
-  const QImage one = badgeAt(10);
+  const QImage one = badgeAt(20);
   EXPECT_GT(PixelsOf(one, lateText), 20);
   EXPECT_EQ(PixelsOf(one, earlyText), 0);
   EXPECT_EQ(badgeAt(1), one);
+  EXPECT_NE(badgeAt(21), one);
   const QImage zero = badgeAt(0);
   EXPECT_NE(zero, one);
   EXPECT_GT(PixelsOf(zero, lateText), PixelsOf(one, lateText)) << "a 0 has more ink than a 1";

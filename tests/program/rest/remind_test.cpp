@@ -13,6 +13,7 @@
 #include "remind_form.h"
 #include "remind_text.h"
 #include "rest_fixture.h"
+#include "rest_form.h"
 #include "rest_remind_form.h"
 #include "skin/picture_control.h"
 #include "skin/skin_button.h"
@@ -81,7 +82,12 @@ TEST_F(PopupTest, TheEndOfTheCountdownStartsTheRestAndThePopupGoes) {
   TYBCOfficeRestRemindForm* popup = MakePopup();
   const YBCHandle handle = popup->Handle();
   bool hiddenDuringTheRest = false;
-  Controller.OnStartRest = [&] { hiddenDuringTheRest = popup->isHidden() && RemindPopupExists(handle); };
+  Controller.OnStartRest = [&] {
+    TYBCOfficeRestForm rest(Context);
+    rest.show();
+    hiddenDuringTheRest = popup->isHidden() && RemindPopupExists(handle);
+    rest.hide();
+  };
   popup->ShowSliding();
   popup->ProgressBar()->StartCountdown();
   for (int step = 0; step < 149; ++step) popup->ProgressBar()->CountdownTick();
@@ -119,6 +125,24 @@ TEST_F(PopupTest, RestWaitAndTheCloseButtonDoWhatTheySay) {
     FlushDeletes();
     EXPECT_FALSE(RemindPopupExists(handle));
   }
+}
+
+TEST_F(PopupTest, ThePopupStaysUntilTheRestScreenShowsSoTheDesktopIsNeverBare) {
+  TYBCOfficeRestRemindForm* popup = MakePopup();
+  popup->show();
+  bool shownAtStart = false;
+  bool shownWithTheRestScreen = true;
+  Controller.OnStartRest = [&] {
+    shownAtStart = popup->isVisible();
+    TYBCOfficeRestForm rest(Context);
+    rest.show();
+    shownWithTheRestScreen = popup->isVisible();
+    rest.hide();
+  };
+  popup->Rest();
+  EXPECT_TRUE(shownAtStart) << "up while the rest screen takes its picture";
+  EXPECT_FALSE(shownWithTheRestScreen) << "gone as the rest screen shows";
+  FlushDeletes();
 }
 
 TEST_F(PopupTest, APopupWhoseRestFailsStillGoes) {
@@ -178,6 +202,27 @@ TEST_F(ConfirmTest, AsksAndRestsOnlyWithExecute) {
   EXPECT_FALSE(NeverRemindStored());
 
   EXPECT_FALSE(Confirm([](TYBCOfficeRemindForm& dialog) { Click(dialog.CloseButton()); }));
+  EXPECT_TRUE(Asked);
+}
+
+TEST_F(ConfirmTest, CancelSaysNoAndTheDialogCarriesTheProgramsIcon) {
+  EXPECT_FALSE(Confirm([](TYBCOfficeRemindForm& dialog) {
+    ASSERT_NE(dialog.CancelButton(), nullptr);
+    EXPECT_TRUE(dialog.CancelButton()->isVisible());
+    EXPECT_FALSE(dialog.CancelButton()->Picture().isNull()) << "drawn by the skin";
+    // The task bar shows the program's icon for it, not a generic one.
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_EQ(dialog.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    // "以后不再询问" and the two answers do not overlap.
+    const QRect never = dialog.NeverRemind()->geometry();
+    for (const QWidget* button :
+         {static_cast<QWidget*>(dialog.CancelButton()), static_cast<QWidget*>(dialog.ExecuteButton())}) {
+      EXPECT_FALSE(never.intersects(button->geometry()));
+      EXPECT_TRUE(dialog.rect().contains(button->geometry()));
+    }
+    EXPECT_FALSE(dialog.CancelButton()->geometry().intersects(dialog.ExecuteButton()->geometry()));
+    Click(dialog.CancelButton());
+  }));
   EXPECT_TRUE(Asked);
 }
 

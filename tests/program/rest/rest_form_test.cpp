@@ -4,15 +4,18 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <chrono>
 
 #include "core_application.h"
 #include "rest_cover_form.h"
 #include "rest_fixture.h"
 #include "rest_form.h"
+#include "screen_picture.h"
 #include "skin/picture_control.h"
 #include "skin/skin_button.h"
 
@@ -111,6 +114,87 @@ TEST_F(RestFormTest, CoversThePrimaryScreenOverItsDarkenedPictureAndEveryOtherSc
   EXPECT_TRUE(covers[0]->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+TEST_F(RestFormTest, AScreenThatCannotBeReadGetsACalmPictureOfItsOwnNeverBlack) {
+  for (const bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "an empty grab" : "a black grab");
+    if (empty) {
+      Capture = QImage();
+    } else {
+      Capture = QImage(1920, 1080, QImage::Format_RGB32);
+      Capture.fill(Qt::black);
+    }
+    TYBCOfficeRestForm form(Context);
+    const QImage picture = form.ScreenImage()->Picture();
+    ASSERT_EQ(picture.size(), QSize(1920, 1080));
+    const QColor top = picture.pixelColor(960, 2);
+    const QColor middle = picture.pixelColor(960, 540);
+    const QColor bottom = picture.pixelColor(960, 1077);
+    for (const QColor& colour : {top, middle, bottom}) {
+      EXPECT_GT(colour.green(), 10) << "not black";
+      EXPECT_LT(qGray(colour.rgb()), 60) << "dark enough to rest the eyes";
+      EXPECT_GE(colour.green(), colour.red()) << "the skin's green";
+    }
+    EXPECT_NE(top, bottom) << "a soft gradient";
+    EXPECT_EQ(form.Covers()[0]->ScreenImage()->Picture().pixelColor(5, 5).green() > 10, true);
+  }
+}
+
+TEST(ScreenPicture, TheDesktopIsBlurredBeforeItIsDarkened) {
+  // Black and white columns four pixels wide: text-like detail.
+  QImage stripes(256, 64, QImage::Format_RGB32);
+  for (int x = 0; x < stripes.width(); ++x) {
+    for (int y = 0; y < stripes.height(); ++y)
+      stripes.setPixel(x, y, (x / 4) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  }
+  const QImage blurred = BlurredPicture(stripes);
+  ASSERT_EQ(blurred.size(), stripes.size());
+  int lowest = 255;
+  int highest = 0;
+  for (int x = 16; x < 240; ++x) {
+    lowest = std::min(lowest, qGray(blurred.pixel(x, 32)));
+    highest = std::max(highest, qGray(blurred.pixel(x, 32)));
+  }
+  EXPECT_LT(highest - lowest, 40) << "the detail is gone";
+  EXPECT_NEAR((highest + lowest) / 2, 127, 25) << "its brightness stays";
+  const QImage dimmed = DimmedPicture(stripes, stripes.size());
+  EXPECT_NEAR(qGray(dimmed.pixel(128, 32)), 127 / 10, 4) << "then darkened to a tenth";
+  EXPECT_FALSE(ShowsNothing(stripes));
+  QImage transparent(8, 8, QImage::Format_ARGB32);
+  transparent.fill(Qt::transparent);
+  EXPECT_TRUE(ShowsNothing(transparent));
+}
+
+TEST_F(RestFormTest, WindowsThatComeUpOrTakeTheFocusDuringTheRestGoBehindIt) {
+  std::function<void()> mapped;
+  Context.WatchWindowsMapped = [&](std::function<void()> onMapped) -> std::unique_ptr<platform::Watch> {
+    mapped = std::move(onMapped);
+    return std::make_unique<platform::Watch>();
+  };
+  TYBCOfficeRestForm form(Context);
+  ASSERT_TRUE(mapped);
+  Modal([&] { return form.ShowRest(300); },
+        [&] {
+          Activated.clear();
+          mapped();
+          EXPECT_EQ(Activated, std::vector<uintptr_t>{uintptr_t(form.winId())})
+              << "the rest screen takes the focus back";
+          // Another window takes the focus: the rest screen takes it back after a moment.
+          form.activateWindow();
+          ASSERT_TRUE(ybc::test::PumpUntil([&] { return form.isActiveWindow(); }, 5s));
+          Activated.clear();
+          QWidget other;
+          other.show();
+          other.activateWindow();
+          EXPECT_TRUE(ybc::test::PumpUntil([&] { return !Activated.empty(); }, 5s));
+          EXPECT_EQ(Activated.front(), uintptr_t(form.winId()));
+          TickTo(form, 301);
+        });
+  Activated.clear();
+  ASSERT_FALSE(mapped == nullptr);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(Activated.empty()) << "after the rest nothing is brought forward";
+}
+
 TEST_F(RestFormTest, FiveMinutesCountDownAndStopRestOpensAfterTheFirstMinuteWithResultEleven) {
   TYBCOfficeRestForm form(Context);
   EXPECT_EQ(Hotkeys, std::vector<bool>{true});
@@ -146,8 +230,7 @@ TEST_F(RestFormTest, FiveMinutesCountDownAndStopRestOpensAfterTheFirstMinuteWith
               EXPECT_EQ(form.Elapsed(), 61);
               EXPECT_TRUE(form.StopRestButton()->isEnabled());
               EXPECT_TRUE(form.StopRestLabel()->isHidden());
-              EXPECT_EQ(form.RestStopImage()->x(),
-                        form.width() - form.StopRestButton()->width() - form.RestStopImage()->width() - 8);
+              EXPECT_TRUE(form.RestStopImage()->isHidden()) << "no hourglass without its count";
               EXPECT_EQ(form.InfoLabel()->text(), QStringLiteral("04:00"));
               EXPECT_EQ(Hotkeys, std::vector<bool>{true}) << "blocked while the screen is up";
               Click(form.StopRestButton());
@@ -211,7 +294,71 @@ TEST_F(RestFormTest, ExerciseButtonsShowOnlyWhenTheirMediaExist) {
   EXPECT_FALSE(form.ExHandButton()->isHidden());
   // Side by side above the bottom edge, the elapsed-time panel above them.
   EXPECT_EQ(form.ExEyeButton()->y(), form.height() - 96);
-  EXPECT_EQ(form.RestTimeImage()->y(), form.ExEyeButton()->y() - 32);
+  EXPECT_EQ(form.RestTimeImage()->y() + form.RestTimeImage()->height() + 16, form.ExEyeButton()->y())
+      << "16 pixels between the panel and the buttons";
+}
+
+// The picture above the count, the count and the row of exercise buttons share the screen's
+// centre line, however many buttons there are; the minute's count stands beside the greyed
+// button on every screen width.
+TEST_F(RestFormTest, TheCountItsPictureAndTheExercisesAreCentredAsOneComposition) {
+  const auto centreX = [](const QWidget* widget) { return widget->x() + widget->width() / 2; };
+  const auto expectCentred = [&](TYBCOfficeRestForm& form, const char* what) {
+    form.RefreshDisplay();  // as showing the rest does
+    const int middle = form.width() / 2;
+    EXPECT_LE(std::abs(centreX(form.InfoLabel()) - middle), 1) << what;
+    EXPECT_EQ(form.InfoLabel()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << what;
+    EXPECT_LE(std::abs(centreX(form.CountdownImage()) - middle), 1) << what;
+    EXPECT_LE(std::abs(centreX(form.RestTimeImage()) - middle), 1) << what;
+    int left = form.width();
+    int right = 0;
+    for (const QWidget* button : {static_cast<QWidget*>(form.ExEyeButton()), static_cast<QWidget*>(form.ExNeckButton()),
+                                  static_cast<QWidget*>(form.ExHandButton())}) {
+      if (button->isHidden()) continue;
+      left = std::min(left, button->x());
+      right = std::max(right, button->x() + button->width());
+    }
+    EXPECT_LE(std::abs((left + right) / 2 - middle), 1) << what;
+  };
+  WriteFile(QStringLiteral("Exercise/Hand.webp"), "one exercise only");
+  {
+    TYBCOfficeRestForm form(Context);
+    expectCentred(form, "one button");
+  }
+  WriteAllMedia();
+  TYBCOfficeRestForm form(Context);
+  expectCentred(form, "three buttons");
+  EXPECT_EQ(form.ExNeckButton()->x(), form.ExEyeButton()->x() + form.ExEyeButton()->width() + 16);
+  EXPECT_EQ(form.ExHandButton()->x(), form.ExNeckButton()->x() + form.ExNeckButton()->width() + 16);
+  // The text block of the picture is drawn centred in it: its ink lies as far left as right.
+  const QImage picture = form.CountdownImage()->Picture().convertToFormat(QImage::Format_ARGB32);
+  int inkLeft = picture.width();
+  int inkRight = -1;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (qAlpha(picture.pixel(x, y)) < 128) continue;
+      inkLeft = std::min(inkLeft, x);
+      inkRight = std::max(inkRight, x);
+    }
+  }
+  ASSERT_GE(inkRight, 0);
+  EXPECT_LE(std::abs(inkLeft - (picture.width() - 1 - inkRight)), 6) << inkLeft << " " << inkRight;
+
+  // Screens as narrow as 800 pixels keep the minute's count between the hourglass and the button.
+  for (const int width : {800, 1024, 1366}) {
+    form.setGeometry(0, 0, width, 768);
+    QResizeEvent resized(QSize(width, 768), QSize());
+    QCoreApplication::sendEvent(&form, &resized);
+    form.RefreshDisplay();
+    const QRect button = form.StopRestButton()->geometry();
+    const QRect count = form.StopRestLabel()->geometry();
+    const QRect hourglass = form.RestStopImage()->geometry();
+    EXPECT_FALSE(form.StopRestLabel()->isHidden()) << width;
+    EXPECT_TRUE(form.rect().contains(count)) << width;
+    EXPECT_EQ(count.right() + 1 + 8, button.left()) << width;
+    EXPECT_EQ(hourglass.right() + 1 + 8, count.left()) << width;
+    EXPECT_LE(std::abs(count.center().y() - (button.top() + 19)), 4) << width << ": level with the button";
+  }
 }
 
 TEST_F(RestFormTest, ExerciseViewShowsTheAnimationAndTheElapsedTimeUntilStopped) {
@@ -232,12 +379,22 @@ TEST_F(RestFormTest, ExerciseViewShowsTheAnimationAndTheElapsedTimeUntilStopped)
           EXPECT_FALSE(form.StopFlashButton()->isHidden());
           EXPECT_TRUE(form.FlashPlayer()->Movie().endsWith(QStringLiteral("Exercise/Neck.png")));
           EXPECT_EQ(form.FlashPlayer()->CurrentFrame().pixelColor(5, 5), QColor(10, 120, 200));
-          // The player lies in the white mirror, the stop button on its top right corner.
+          // The player lies in the white mirror, framed evenly, the stop button on its top right
+          // corner; the 40 x 30 picture shown at a whole multiple of its size, in the area of
+          // three quarters of the width above the panel.
           const QRect mirror = form.FlashMirror()->geometry();
-          EXPECT_EQ(mirror.width(), form.width() * 3 / 4);
-          EXPECT_EQ(mirror.height(), form.height() - (form.height() - form.RestTimeImage()->y()) * 2 - 32);
+          const QRect film = form.FlashPlayer()->geometry();
+          for (const int margin : {film.left() - mirror.left(), mirror.right() - film.right(),
+                                   film.top() - mirror.top(), mirror.bottom() - film.bottom()}) {
+            EXPECT_EQ(margin, 16);
+          }
+          EXPECT_EQ(film.width() * 30, film.height() * 40) << "the film's own shape";
+          EXPECT_EQ(film.width() % 40, 0) << "a whole multiple";
+          EXPECT_LE(mirror.width(), form.width() * 3 / 4);
+          EXPECT_LE(mirror.height(), form.height() - (form.height() - form.RestTimeImage()->y()) * 2 - 32);
+          EXPECT_LE(std::abs(mirror.center().x() - form.rect().center().x()), 1);
           EXPECT_EQ(form.StopFlashButton()->x() + form.StopFlashButton()->width() / 2, mirror.right() + 1);
-          EXPECT_TRUE(mirror.contains(form.FlashPlayer()->geometry()));
+          EXPECT_EQ(form.StopFlashButton()->y() + form.StopFlashButton()->height() / 2, mirror.top());
 
           TickTo(form, 75);
           EXPECT_EQ(form.InfoLabelSmall()->text(), QStringLiteral("01:15"));
@@ -382,6 +539,48 @@ TEST_F(RestFormTest, TheEyeExercisePlaysToItsEndThenTheScreenGoesOnOrCloses) {
   EXPECT_FALSE(form.EyeAudio().IsOpen());
   EXPECT_TRUE(form.StopPlayButton()->isHidden());
   EXPECT_EQ(Controller.Exercises, 1) << "140 seconds of the eye exercise";
+}
+
+TEST(AnimationPlayer, FilmsShowAtTheirOwnSizeWhereTheyFitSmallerWhereNotAndWholeMultiplesOnLargeScreens) {
+  const QSize film(1280, 720);
+  const std::pair<QSize, QSize> cases[] = {
+      {QSize(1408, 732), QSize(1280, 720)},  // a screen of 1080 lines: as drawn
+      {QSize(1280, 720), QSize(1280, 720)},
+      {QSize(992, 420), QSize(746, 420)},  // 1366 x 768
+      {QSize(736, 420), QSize(736, 414)},
+      {QSize(2848, 1652), QSize(2560, 1440)},  // 3840 x 2160
+      {QSize(0, 400), QSize()},
+  };
+  for (const auto& [area, shown] : cases) {
+    EXPECT_EQ(TYBCAnimationPlayer::ShownSize(film, area), shown) << area.width() << "x" << area.height();
+  }
+  EXPECT_EQ(TYBCAnimationPlayer::ShownSize(QSize(), QSize(100, 100)), QSize());
+}
+
+TEST_F(RestFormTest, WithoutASoundDeviceTheEyeExerciseSaysItCannotBeHeard) {
+  WriteAllMedia();
+  for (const bool sound : {true, false}) {
+    Context.SoundOutputAvailable = [sound] { return sound; };
+    TYBCOfficeRestForm form(Context);
+    Modal([&] { return form.ShowRest(300); },
+          [&] {
+            form.ExEye();
+            ASSERT_TRUE(form.EyeAudio().IsOpen());
+            EXPECT_FALSE(form.StopPlayButton()->isHidden());
+            EXPECT_EQ(form.SoundNote()->isHidden(), sound) << sound;
+            if (!sound) {
+              EXPECT_EQ(form.SoundNote()->text(), QStringLiteral("没有可用的声音设备，听不到眼保健操的讲解。"));
+              // Below the stop button, centred, on the screen.
+              const QRect note = form.SoundNote()->geometry();
+              EXPECT_GT(note.top(), form.StopPlayButton()->geometry().bottom());
+              EXPECT_LE(std::abs(note.center().x() - form.rect().center().x()), 1);
+              EXPECT_TRUE(form.rect().contains(note));
+            }
+            form.StopPlay();
+            EXPECT_TRUE(form.SoundNote()->isHidden()) << "gone with the track";
+            TickTo(form, 301);
+          });
+  }
 }
 
 TEST_F(RestFormTest, AnEndedTrackReturnsToTheCountdownWhileRestIsLeft) {

@@ -1,22 +1,31 @@
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
 #include "adjust_plan_page.h"
+#include "core_application.h"
 #include "init_page.h"
 #include "main_form_skin_manager.h"
 #include "main_page.h"
 #include "office_mirrors.h"
 #include "skin/application.h"
+#include "skin/skin_balloon.h"
+#include "skin/skin_button.h"
 #include "skin/skin_check_box.h"
 #include "skin/skin_label.h"
 #include "tray_fixture.h"
 
 namespace office::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 QString TimeText(int hour, int minute) { return ShortTimeText(QTime(hour, minute), QLocale()); }
 
@@ -59,7 +68,7 @@ TEST_F(TrayTest, TrayMenuStatesFollowTheWindowAndTheModel) {
   form.mnuTrayRestDelayClick();
   form.mnuTraySettingClick();
   form.TrayMenuPopup();
-  EXPECT_FALSE(form.mnuTrayRestore()->isEnabled());
+  EXPECT_TRUE(form.mnuTrayRestore()->isEnabled()) << "it brings a covered window forward too";
   EXPECT_EQ(form.TrayMenu()->defaultAction(), form.mnuTrayExit());
   EXPECT_FALSE(form.mnuTrayRestDelay()->isEnabled()) << "the schedule base lies ahead after a postponement";
   EXPECT_FALSE(form.mnuTraySetting()->isChecked());
@@ -243,6 +252,14 @@ TEST_F(TrayTest, ThePlanPageOpensFromTheMainPageOnThePlanInForce) {
   EXPECT_EQ(plan->TimeTrackBar()->value(), 10);
   EXPECT_EQ(plan->NaturalTrackBar()->value(), 5);
   EXPECT_FALSE(plan->NaturalEnabled()->Checked());
+  // "返回" leads back to the main page, not to a test result that was never shown.
+  auto* back = plan->findChild<QWidget*>(QStringLiteral("Back"));
+  ASSERT_NE(back, nullptr);
+  QTest::mouseClick(back, Qt::LeftButton);
+  ASSERT_NE(dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm()), nullptr);
+  form.AdjustCurrentPlan();
+  plan = dynamic_cast<TYBCOfficeMirrorAdjustPlanForm*>(form.Page()->MirrorForm());
+  ASSERT_NE(plan, nullptr);
   plan->IntervalTrackBar()->setValue(90);
   plan->ExecuteClick();
   EXPECT_EQ(form.Model().Plan(), (TYBCRestPlan{30, 65, 90, 90, 10, false, 5})) << "the rates stay";
@@ -336,21 +353,245 @@ TEST_F(TrayTest, RestoreBringsTheMainPageBackFromAnyOtherPage) {
   EXPECT_NE(dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm()), nullptr);
 }
 
+TEST_F(TrayTest, RestoreKeepsThePageOfAWindowInSightAndBringsItForward) {
+  TYBCOfficeMainForm& form = Make();
+  form.show();
+  form.ShowPage(kReportPage);
+  form.mnuTrayRestoreClick();
+  EXPECT_EQ(form.Page()->MirrorForm()->windowTitle(), QStringLiteral("伏案宝 - 使用报告")) << "the page in sight stays";
+  EXPECT_EQ(Activated, std::vector<uintptr_t>{uintptr_t(form.winId())}) << "brought forward";
+  form.hide();
+  form.mnuTrayRestoreClick();
+  EXPECT_NE(dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm()), nullptr) << "hidden: the main page";
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(TrayTest, OneClickOnTheIconOpensTheMenuAndTwoOpenTheMainWindow) {
+  TestTaken();
+  TYBCOfficeMainForm& form = Make();
+  form.ShowPage(kReportPage);
+  // Two clicks as the X11 tray reports them: a click, then a click and a double click.
+  emit form.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+  emit form.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+  emit form.TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_NE(dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm()), nullptr);
+  EXPECT_EQ(Activated.size(), 1u) << "one restore";
+  EXPECT_FALSE(form.TrayClickPending());
+  QTest::qWait(QApplication::doubleClickInterval() + 200);
+  EXPECT_FALSE(form.TrayMenu()->isVisible()) << "no menu after a double click";
+
+  // Two clicks as a StatusNotifierItem host reports them: two activations.
+  form.hide();
+  emit form.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+  emit form.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(form.isVisible());
+
+  // One click: the menu, once a second click can no longer come.
+  emit form.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(form.TrayClickPending());
+  EXPECT_FALSE(form.TrayMenu()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.TrayMenu()->isVisible(); }, 10000));
+  form.TrayMenu()->hide();
+}
+
+TEST_F(TrayTest, AltF4AndTheSystemMenusCloseHideTheWindowAndOnlyExitEndsTheProgram) {
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_TRUE(form.mnuTrayExit()->shortcut().isEmpty()) << "Alt+F4 does not end the program";
+  EXPECT_EQ(form.mnuSysExit()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_F4, Qt::AltModifier);
+  EXPECT_FALSE(form.isVisible());
+  form.show();
+  form.mnuSysExit()->trigger();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.TrayIcon()->isVisible()) << "the program goes on in the notification area";
+}
+
+TEST_F(TrayTest, GreyedBrightnessModesSayWhy) {
+  TYBCOfficeMainForm& form = Make();
+  form.TrayMenuPopup();
+  ASSERT_FALSE(form.BrightnessAvailable());
+  EXPECT_TRUE(form.mnuTrayMonitorUnavailable()->isVisible());
+  EXPECT_FALSE(form.mnuTrayMonitorUnavailable()->isEnabled());
+  EXPECT_TRUE(form.mnuTrayMonitorUnavailable()->text().contains(QStringLiteral("亮度无法在这里调节")));
+  for (QAction* mode : {form.mnuTrayMonitorDarkroom(), form.mnuTrayMonitorStandard(), form.mnuTrayMonitorOutdoor()}) {
+    EXPECT_TRUE(mode->toolTip().contains(QStringLiteral("亮度无法在这里调节"))) << mode->toolTip().toStdString();
+  }
+  Form.reset();
+
+  WriteMonitor(50);
+  TYBCOfficeMainForm& controlled = Make();
+  controlled.TrayMenuPopup();
+  ASSERT_TRUE(controlled.BrightnessAvailable());
+  EXPECT_FALSE(controlled.mnuTrayMonitorUnavailable()->isVisible());
+  EXPECT_EQ(controlled.mnuTrayMonitorDarkroom()->toolTip(), QStringLiteral("暗房模式")) << "the caption only";
+}
+
+TEST_F(TrayTest, ANaturalRestOnceRecordedShowsInTheHint) {
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_FALSE(form.TrayIcon()->toolTip().contains(QStringLiteral("自然休息")));
+  const auto run = [&](uint32_t milliseconds) {
+    for (uint32_t passed = 0; passed < milliseconds; passed += 500) {
+      Ticks.Advance(500);
+      Clock.Value += 500 / kMillisecondsPerDay;
+      form.Model().TimerTick();
+    }
+  };
+  run(10 * kMinute);
+  Hook.Away();
+  run(12 * kMinute);
+  EXPECT_FALSE(form.TrayIcon()->toolTip().contains(QStringLiteral("自然休息"))) << "not before the user is back";
+  Hook.LastInput = Ticks.Now();
+  run(10000);
+  const QString hint = form.TrayIcon()->toolTip();
+  EXPECT_TRUE(hint.contains(QStringLiteral("\n已记录自然休息 12 分钟（到 "))) << hint.toStdString();
+  EXPECT_EQ(form.Model().LastNaturalRest()->Ms, 12 * kMinute);
+}
+
+// A click on the balloon in the skin's colours.
+void ClickBalloon(TYBCSkinMainForm& form) {
+  ASSERT_NE(form.SkinBalloon(), nullptr);
+  const QPoint inside(20, 20);
+  QMouseEvent press(QEvent::MouseButtonPress, inside, form.SkinBalloon()->mapToGlobal(inside), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, inside, form.SkinBalloon()->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.SkinBalloon(), &press);
+  QCoreApplication::sendEvent(form.SkinBalloon(), &release);
+}
+
 TEST_F(TrayTest, BalloonLinkOpensOnceAndALaterBalloonWithoutLinkOpensNothing) {
   TYBCOfficeMainForm& form = Make();
   form.ShowBalloon(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("https://example.org/a"), 1);
-  emit form.TrayIcon()->messageClicked();
+  ClickBalloon(form);
   form.ShowBalloon(QStringLiteral("t"), QStringLiteral("y"), QString(), 1);
-  emit form.TrayIcon()->messageClicked();
+  ClickBalloon(form);
   EXPECT_EQ(Opened, std::vector<QString>{QStringLiteral("https://example.org/a")});
+}
+
+TEST_F(TrayTest, WithoutANotificationServiceBalloonsAreTheSkinsAndOneAtATime) {
+  TYBCOfficeMainForm& form = Make();
+  form.ShowBalloon(QStringLiteral("伏案宝提醒您"), QStringLiteral("一"), QString(), 1);
+  QPointer<TYBCSkinBalloon> first = form.SkinBalloon();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_TRUE(first->testAttribute(Qt::WA_ShowWithoutActivating)) << "a balloon never takes the focus";
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(area.contains(first->geometry())) << "inside the work area";
+  EXPECT_GT(first->geometry().center().x(), area.center().x()) << "in the lower right corner";
+  EXPECT_GT(first->geometry().center().y(), area.center().y());
+  form.ShowBalloon(QStringLiteral("伏案宝提醒您"), QStringLiteral("二"), QString(), 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(first, nullptr) << "the second takes the first one's place";
+  EXPECT_TRUE(Notifications.Notes.empty());
+}
+
+TEST_F(TrayTest, ThePostponementNotificationOffersToPostponeAgainOrToRestNow) {
+  NotificationServiceUp = true;
+  TestTaken();
+  WriteExerciseMedia();
+  TYBCOfficeMainForm& form = Make();
+  form.PostponeRest(600);
+  ASSERT_EQ(Notifications.Notes.size(), 1u);
+  EXPECT_EQ(Notifications.Notes[0].Title, QStringLiteral("伏案宝提醒您"));
+  EXPECT_EQ(Notifications.Notes[0].Text, QStringLiteral("下一休息时刻已顺延到 10:10"));
+  EXPECT_EQ(Notifications.Notes[0].Captions,
+            (std::vector<QString>{QStringLiteral("default=打开"), QStringLiteral("0=推迟休息"),
+                                  QStringLiteral("1=马上休息")}));
+  EXPECT_EQ(form.SkinBalloon(), nullptr) << "the desktop shows it, not the skin";
+
+  // "推迟休息" from the notification: the schedule moves by the plan's interval once its base is reached.
+  Ticks.Advance(600000);
+  Clock.Value += 600.0 / 86400.0;
+  Notifications.Pick(QStringLiteral("0"));
+  EXPECT_TRUE(ybc::test::PumpUntil([&] { return Notifications.Notes.size() == 2; }, 5s)) << "postponed again";
+
+  // Without choices on the server's notifications only the click is offered.
+  Notifications.Actions = false;
+  Form.reset();
+  Notifications.Notes.clear();
+  TYBCOfficeMainForm& again = Make();
+  again.PostponeRest(600);
+  ASSERT_EQ(Notifications.Notes.size(), 1u);
+  EXPECT_TRUE(Notifications.Notes[0].Captions.empty());
+}
+
+TEST_F(TrayTest, WithoutANotificationAreaTheWindowShowsCarriesTheMenuAndMinimisesWhereItWouldHide) {
+  AreaPresent = false;
+  TestTaken();
+  WriteExerciseMedia();
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_TRUE(form.ShowAtStart()) << "nothing else would show the program";
+  EXPECT_FALSE(form.MenuButton()->isHidden());
+  EXPECT_NE(form.SkinBalloon(), nullptr) << "the one-time hint";
+  form.show();
+  form.hide();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.isMinimized()) << "closing minimises";
+  form.ShowMainWindow();
+
+  // Once per user: the next start says nothing.
+  Form.reset();
+  TYBCOfficeMainForm& second = Make();
+  EXPECT_EQ(second.SkinBalloon(), nullptr);
+
+  // A tray appears: the menu button goes, and hiding hides again.
+  AreaPresent = true;
+  ASSERT_TRUE(AreaChanged);
+  second.NotificationAreaChanged();
+  EXPECT_TRUE(second.MenuButton()->isHidden());
+  second.show();
+  second.hide();
+  EXPECT_FALSE(second.isVisible());
+
+  // It goes again while the window is hidden: the window comes back.
+  AreaPresent = false;
+  second.NotificationAreaChanged();
+  EXPECT_TRUE(second.isVisible());
+  EXPECT_FALSE(second.MenuButton()->isHidden());
+}
+
+TEST_F(TrayTest, TheMenuButtonOpensTheTrayMenuUnderItself) {
+  AreaPresent = false;
+  TYBCOfficeMainForm& form = Make();
+  form.show();
+  bool opened = false;
+  QObject::connect(form.TrayMenu(), &QMenu::aboutToShow, [&] { opened = true; });
+  form.MenuButton()->OnClick(form.MenuButton());
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(ybc::test::PumpUntil([&] { return form.TrayMenu()->isVisible(); }, 5s));
+  EXPECT_EQ(form.TrayMenu()->pos(), form.MenuButton()->mapToGlobal(QPoint(0, form.MenuButton()->height())));
+  form.TrayMenu()->hide();
 }
 
 TEST_F(TrayTest, SiteLinksOpenBelowTheMakersHomePage) {
   TYBCOfficeMainForm& form = Make();
+  std::vector<QString> balloons;
+  form.OnBalloonShown = [&](const QString&, const QString& text) { balloons.push_back(text); };
   form.mnuTrayOnlineHelpClick();
   form.mnuTrayFeedbackClick();
   EXPECT_EQ(Opened, (std::vector<QString>{QStringLiteral("https://www.chengshi.example/help"),
                                           QStringLiteral("https://www.chengshi.example/feedback")}));
+  EXPECT_TRUE(balloons.empty()) << "a browser took them";
+}
+
+TEST_F(TrayTest, ALinkNoBrowserOpensIsSaidWithItsAddress) {
+  TYBCOfficeMainForm& form = Make();
+  BrowserOpens = false;
+  std::vector<QString> balloons;
+  form.OnBalloonShown = [&](const QString& title, const QString& text) { balloons.push_back(title + u'|' + text); };
+  form.mnuTrayOnlineHelpClick();
+  form.mnuTrayFeedbackClick();
+  auto* link = form.findChild<TYBCSkinHyperlinkLabel*>(QStringLiteral("Link"));
+  ASSERT_NE(link, nullptr);
+  QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(link->width() / 2, link->height() / 2));
+  const QString said = QStringLiteral("无法打开网页|没有浏览器打开这个网页，请在浏览器中输入：\n");
+  EXPECT_EQ(balloons, (std::vector<QString>{said + QStringLiteral("https://www.chengshi.example/help"),
+                                            said + QStringLiteral("https://www.chengshi.example/feedback"),
+                                            said + QStringLiteral("https://www.chengshi.example")}));
 }
 
 TEST_F(TrayTest, SystemMenuRulesFollowTheMinimizeBoxTheStateAndModalWindows) {

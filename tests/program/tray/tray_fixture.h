@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_session.h"
 #include "health_test.h"
 #include "main_form.h"
 #include "office_db.h"
@@ -23,6 +24,35 @@
 #include "skin/skin_unit.h"
 
 namespace office::test {
+
+// What the desktop's notification service was asked, and the choices the user can pick.
+struct TNotificationsSeen {
+  struct Shown {
+    QString Title;
+    QString Text;
+    std::vector<QString> Captions;
+  };
+  std::vector<Shown> Notes;
+  std::function<void(const QString&)> Pick;
+  bool Actions = true;
+};
+
+class TFakeNotifications final : public platform::NotificationService {
+ public:
+  explicit TFakeNotifications(TNotificationsSeen& seen) : FSeen(seen) {}
+  bool ActionsOffered() const override { return FSeen.Actions; }
+  bool Show(const QString&, const QString& title, const QString& text, const std::vector<Action>& actions,
+            std::function<void(const QString& key)> onAction) override {
+    TNotificationsSeen::Shown shown{title, text, {}};
+    for (const Action& action : actions) shown.Captions.push_back(action.Key + u'=' + action.Caption);
+    FSeen.Notes.push_back(shown);
+    FSeen.Pick = std::move(onAction);
+    return true;
+  }
+
+ private:
+  TNotificationsSeen& FSeen;
+};
 
 class TrayTest : public ::testing::Test {
  protected:
@@ -47,6 +77,7 @@ class TrayTest : public ::testing::Test {
       ybc::Check(database->Execute(ybc::BStr(sql), &ok));
     }
     TestOutcome() = TTestOutcome{};
+    TestAnswers() = TTestAnswers{};
     // The monitor library picks its backend once per process: one file for every test.
     QFile::remove(MonitorFile);
   }
@@ -70,6 +101,12 @@ class TrayTest : public ::testing::Test {
     return -1;
   }
 
+  // The eye exercise beside the program, so no balloon asks for the exercises.
+  void WriteExerciseMedia() const {
+    ASSERT_TRUE(QDir(Folder.path()).mkpath(QStringLiteral("Exercise")));
+    QFile media(Folder.filePath(QStringLiteral("Exercise/Eye.mp3")));
+    ASSERT_TRUE(media.open(QIODevice::WriteOnly));
+  }
   // Marks the health test as taken, so the tray starts on the main page and hidden.
   void TestTaken() { ybc::Check(Config->WriteFloat(ybc::BStr(u"伏案宝"), ybc::BStr(u"健康测试"), kNineOClock)); }
 
@@ -79,7 +116,10 @@ class TrayTest : public ::testing::Test {
       Activated.push_back(window);
       return ActivateResult;
     };
-    context.Services.OpenUrl = [this](const QString& url) { Opened.push_back(url); };
+    context.Services.OpenUrl = [this](const QString& url, std::function<void()> notOpened) {
+      Opened.push_back(url);
+      if (!BrowserOpens) notOpened();
+    };
     context.Services.WriteLog = [this](const QString& text) { Logged.push_back(text); };
     context.MakeModel = [this](IOfficeWindows& windows) {
       TYBCOfficeDBContext model;
@@ -109,6 +149,15 @@ class TrayTest : public ::testing::Test {
     context.WatchSleep = [this](std::function<void(bool)> onSleep) -> std::unique_ptr<platform::Watch> {
       SleepChanged = std::move(onSleep);
       return nullptr;
+    };
+    context.NotificationAreaPresent = [this] { return AreaPresent; };
+    context.WatchNotificationArea = [this](std::function<void()> onChange) -> std::unique_ptr<platform::Watch> {
+      AreaChanged = std::move(onChange);
+      return nullptr;
+    };
+    context.Services.ConnectNotifications = [this]() -> std::unique_ptr<platform::NotificationService> {
+      if (!NotificationServiceUp) return nullptr;
+      return std::make_unique<TFakeNotifications>(Notifications);
     };
     context.RestWindows.ProgramFolder = context.ProgramFolder;
     context.RestWindows.Config = Config;
@@ -140,11 +189,16 @@ class TrayTest : public ::testing::Test {
   TFakeCallDetector Calls;
   TFakeClock Clock;
   bool ActivateResult = true;
+  bool BrowserOpens = true;
   std::vector<uintptr_t> Activated;
   std::vector<QString> Opened;
   std::vector<QString> Logged;
   QString InstallFolder;
   std::function<void(bool)> FullScreenChanged;
+  bool AreaPresent = true;
+  std::function<void()> AreaChanged;
+  bool NotificationServiceUp = false;
+  TNotificationsSeen Notifications;
   std::function<void()> ClockSet;
   std::function<void(bool)> SleepChanged;
   std::vector<bool> Hotkeys;
