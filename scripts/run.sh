@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release
-cmake --build --preset release
+# Only what the program needs to run; scripts/test.sh builds everything.
+cmake --build --preset release --target ybc_run
 if [ -n "${DISPLAY:-}" ]; then
   # The windows run through X11 (XWayland in a Wayland session).
   QT_QPA_PLATFORM=xcb exec build/release/bin/YBOffice "$@"

@@ -80,6 +80,11 @@ class SyncQueue {
     FDoneChanged.notify_all();
   }
 
+  std::size_t Count() {
+    TYBCLock lock(FMutex);
+    return FRequests.size();
+  }
+
   std::thread::id MainThread() {
     TYBCLock lock(FMutex);
     return FMainThread;
@@ -106,6 +111,8 @@ SyncQueue& Queue() {
 }
 
 }  // namespace
+
+std::size_t QueuedCalls() { return Queue().Count(); }
 
 void SetMainThread(std::thread::id id) { Queue().SetMainThread(id); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstddef>
 #include <functional>
 #include <thread>
 
@@ -11,6 +12,9 @@ namespace ybc {
 // Runs work on the main thread and waits; an exception raised by the work is raised again
 // here. Called on the main thread itself, the work runs at once.
 void Synchronize(const std::function<void()>& work);
+
+// The calls from other threads that wait in the queue now, not yet started.
+std::size_t QueuedCalls();
 
 // The thread whose calls run at once (the loading thread).
 void SetMainThread(std::thread::id id);

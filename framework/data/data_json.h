@@ -18,8 +18,8 @@ QString JsonText(IYBCData* data);
 QString JsonObjectText(IYBCData* data, int level);
 
 // Parses text as JSON (comments allowed; True, False and Null in any case accepted) and loads
-// it into target (cleared). False, with target cleared, when the text is not JSON or nests too
-// deeply.
+// it into target (cleared). False, with target cleared, when the text is not JSON, nests too
+// deeply or holds a single scalar rather than an object or array.
 bool ReadJson(TYBCData& target, QStringView text);
 
 }  // namespace ybc

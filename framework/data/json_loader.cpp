@@ -239,6 +239,7 @@ class TJsonSaxLoader {
 
   // A null: a member skipped, or an element that stores nothing.
   bool Null() {
+    if (FFrames.empty()) return Stop(JsonLoad::Scalar);
     Frame& frame = FFrames.back();
     if (frame.Kind == Frame::Object) return SkipMember(frame, frame.Name);
     return NextElement() != nullptr;
@@ -248,6 +249,7 @@ class TJsonSaxLoader {
   // at all in the top array).
   template <class Store>
   bool Scalar(Store store) {
+    if (FFrames.empty()) return Stop(JsonLoad::Scalar);
     Frame& frame = FFrames.back();
     if (frame.Kind == Frame::Object) {
       TYBCElementData* slot = frame.Record->NewSlot(frame.Name);

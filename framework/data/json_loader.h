@@ -15,10 +15,11 @@ enum class JsonLoad {
   NotJson,    // the text does not parse
   TooDeep,    // it nests deeper than kMaxTreeDepth
   NeedsTree,  // LoadTree must load it
+  Scalar,     // its value is a scalar, not an object or array: refused, this loader reads containers
 };
 
 // Loads the UTF-8 text into target, which must be empty; unless Loaded, target holds part of
-// the text and must be cleared.
+// the text and must be cleared. The text's value must be an object or an array.
 JsonLoad LoadJson(TYBCData& target, const char* first, const char* last);
 
 }  // namespace ybc

@@ -67,12 +67,18 @@ void TYBCInternetCheckThread::Pass() {
       callback = FTable->Callback;
     }
     // The lock is never held while waiting for the main thread.
-    if (callback) Report(callback, url, reachable);
-    std::lock_guard lock(FTable->Lock);
-    if (TYBCTrackingTable::Entry* entry = FTable->Find(url)) {
-      entry->Status = reachable;
-      entry->Checked = true;
-    }
+    if (callback)
+      Report(callback, url, reachable);
+    else
+      Store(url, reachable);
+  }
+}
+
+void TYBCInternetCheckThread::Store(const QString& url, bool reachable) {
+  std::lock_guard lock(FTable->Lock);
+  if (TYBCTrackingTable::Entry* entry = FTable->Find(url)) {
+    entry->Status = reachable;
+    entry->Checked = true;
   }
 }
 
@@ -86,6 +92,7 @@ void TYBCInternetCheckThread::Report(const ComPtr<IYBCCallback>& callback, const
       Check(data->SetString(BStr(u"URL"), QBStr(url)));
     }
     Check(callback->Notify());
+    Store(url, reachable);
   });
 }
 

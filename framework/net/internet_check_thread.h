@@ -55,7 +55,11 @@ class TYBCInternetCheckThread {
  private:
   void Execute();
   void Pass();
+  // Tells the callback on the main thread and stores the status there too, before the main
+  // thread goes on: from then on the table answers as the report said. A failed report stores
+  // nothing.
   void Report(const ComPtr<IYBCCallback>& callback, const QString& url, bool reachable);
+  void Store(const QString& url, bool reachable);
 
   std::shared_ptr<TYBCTrackingTable> FTable;
   const TYBCHttpClient& FHttp;

@@ -68,10 +68,12 @@ bool TYBCPageService::Save(const TYBCHttpClient& http, IYBCHtmlDocument* documen
                          ConfiguredLimits(FConfig ? FConfig().Get() : nullptr));
   const bool saved =
       saver.Save(document, keepLinks, pageUrl, pageFile, folder, FCacheFolder ? FCacheFolder() : QString());
-  // The caller learns which cap left references online, if one did.
+  // The caller learns which cap left references online, if one did, and which resources could
+  // not be stored.
   ComPtr<IYBCData> data;
   if (progress != nullptr) Check(progress->GetData(data.Out()));
   if (data) Check(data->SetString(BStr(u"limit"), QBStr(LimitSetting(saver.LimitReached()))));
+  if (data) Check(data->SetString(BStr(u"unwritable"), QBStr(saver.Unwritable().join(QStringLiteral("\r\n")))));
   return saved;
 }
 

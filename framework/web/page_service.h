@@ -18,7 +18,8 @@ class TYBCPageService final : public IWebPages {
   ComPtr<IYBCHtmlDocument> Parse(const QString& text, const QString& url) override;
   QString LocalFileName(const QString& url, const QString& folder) override;
   // Afterwards the progress callback's data object names in "limit" the setting whose cap
-  // left references online, or holds an empty text.
+  // left references online, or holds an empty text, and lists in "unwritable" (one per line)
+  // the addresses whose files could not be written, which stay online too.
   bool Save(const TYBCHttpClient& http, IYBCHtmlDocument* document, IYBCCallback* progress, bool keepLinks,
             const QString& pageUrl, const QString& pageFile, const QString& folder) override;
 

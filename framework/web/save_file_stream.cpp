@@ -1,12 +1,8 @@
 #include "save_file_stream.h"
 
-#include "ybc_ptr.h"
-
 namespace ybc {
 
-TYBCSaveFileStream::TYBCSaveFileStream(const QString& path) : FFile(path) {
-  if (!FFile.open(QIODevice::WriteOnly)) throw FrameworkError(YBC_E_UNEXPECTED);
-}
+TYBCSaveFileStream::TYBCSaveFileStream(const QString& path) : FFile(path) { FFile.open(QIODevice::WriteOnly); }
 
 bool TYBCSaveFileStream::Commit() { return FFile.commit(); }
 
@@ -21,7 +17,9 @@ YBCResult TYBCSaveFileStream::Write(const void* buffer, uint32_t count, uint32_t
   if (count > 0 && buffer == nullptr) return YBC_E_UNEXPECTED;
   const qint64 n = FFile.write(static_cast<const char*>(buffer), count);
   if (written && n > 0) *written = uint32_t(n);
-  return n == qint64(count) ? YBC_S_OK : YBC_E_UNEXPECTED;
+  if (n == qint64(count)) return YBC_S_OK;
+  FWriteFailed = true;
+  return YBC_E_UNEXPECTED;
 }
 
 YBCResult TYBCSaveFileStream::Seek(int64_t move, uint32_t origin, uint64_t* newPosition) {
@@ -38,7 +36,9 @@ YBCResult TYBCSaveFileStream::Seek(int64_t move, uint32_t origin, uint64_t* newP
 }
 
 YBCResult TYBCSaveFileStream::SetSize(uint64_t size) {
-  return FFile.resize(qint64(size)) ? YBC_S_OK : YBC_E_UNEXPECTED;
+  if (FFile.resize(qint64(size))) return YBC_S_OK;
+  FWriteFailed = true;
+  return YBC_E_UNEXPECTED;
 }
 
 YBCResult TYBCSaveFileStream::GetSize(uint64_t* size) {

@@ -13,9 +13,12 @@ namespace ybc {
 
 class TYBCSaveFileStream final : public TYBCInterfacedObject<IStream> {
  public:
-  // Throws when the temporary file cannot be created.
   explicit TYBCSaveFileStream(const QString& path);
 
+  // Whether the temporary file could be created; every write fails when it could not.
+  bool IsOpen() const { return FFile.isOpen(); }
+  // Whether a write or resize failed (a full disk, a file too large).
+  bool WriteFailed() const { return FWriteFailed; }
   // Renames the temporary file over the named one; false when that fails. Without it the
   // temporary file is removed when the stream goes.
   bool Commit();
@@ -28,6 +31,7 @@ class TYBCSaveFileStream final : public TYBCInterfacedObject<IStream> {
 
  private:
   QSaveFile FFile;
+  bool FWriteFailed = false;
 };
 
 }  // namespace ybc

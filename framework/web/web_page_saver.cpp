@@ -9,7 +9,6 @@
 
 #include "base/text.h"
 #include "local_file_name.h"
-#include "save_file_stream.h"
 #include "ybc_ptr.h"
 
 namespace ybc {
@@ -80,6 +79,10 @@ QString TYBCWebPageSaver::Absolute(const QString& reference, const QString& base
   return QUrl(base).resolved(QUrl(reference)).toString();
 }
 
+void TYBCWebPageSaver::NoteUnwritable(const QString& address) {
+  if (!FUnwritable.contains(address)) FUnwritable.append(address);
+}
+
 bool TYBCWebPageSaver::CapReached() {
   if (FLimitReached != WebPageLimit::None) return true;
   if (FResources >= FLimits.MaxResources)
@@ -91,11 +94,27 @@ bool TYBCWebPageSaver::CapReached() {
   return FLimitReached != WebPageLimit::None;
 }
 
-QString TYBCWebPageSaver::Download(const QString& address) {
-  QString local = LocalFileName(address, FFolder);
-  if (local.isEmpty() || CapReached()) return {};
-  ++FResources;
+ComPtr<TYBCSaveFileStream> TYBCWebPageSaver::CreateLocalFile(const QString& local) const {
+  // The page's own file is written last: no resource may take its name or make it a folder.
+  const QString path = QDir::cleanPath(QFileInfo(local).absoluteFilePath());
+  const QString page = QDir::cleanPath(QFileInfo(FPageFile).absoluteFilePath());
+  if (path == page || path.startsWith(page + u'/')) return {};
   if (!QDir().mkpath(QFileInfo(local).absolutePath())) return {};
+  auto file = MakeObject<TYBCSaveFileStream>(local);
+  return file->IsOpen() ? file : nullptr;
+}
+
+QString TYBCWebPageSaver::Download(const QString& address) {
+  const QString local = LocalFileName(address, FFolder);
+  if (local.isEmpty() || CapReached()) return {};
+  // One resource that cannot be stored (img/a.png beside img/a.png/b.png) stays online; the
+  // save goes on.
+  const auto file = CreateLocalFile(local);
+  if (!file) {
+    NoteUnwritable(address);
+    return {};
+  }
+  ++FResources;
   HttpLimits limits;
   // Every byte received counts against the save's budget, whether its download succeeds or not.
   limits.MaxBytes = uint64_t(FLimits.MaxBytes) - FReceived;
@@ -103,13 +122,18 @@ QString TYBCWebPageSaver::Download(const QString& address) {
   // Rounded up, so that a download cut off by the save's time ends after its deadline.
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(FDeadline - std::chrono::steady_clock::now());
   limits.Timeout = std::max(std::chrono::milliseconds(1), std::min(FLimits.ResourceTime, left));
-  const auto file = MakeObject<TYBCSaveFileStream>(local);
-  if (!FDownload(address, file.Get(), limits) || !file->Commit()) {
-    // A download cut off by the save's own caps makes them known at once.
-    CapReached();
-    return {};
+  bool downloaded = false;
+  try {
+    downloaded = FDownload(address, file.Get(), limits);
+  } catch (const FrameworkError&) {
+    // A write that failed (a full disk, a file too large) ends this resource only.
+    if (!file->WriteFailed()) throw;
   }
-  return local;
+  if (downloaded && file->Commit()) return local;
+  if (downloaded || file->WriteFailed()) NoteUnwritable(address);
+  // A download cut off by the save's own caps makes them known at once.
+  CapReached();
+  return {};
 }
 
 bool TYBCWebPageSaver::Save(IYBCHtmlDocument* document, bool keepLinks, QString pageUrl, QString pageFile,
@@ -130,11 +154,14 @@ bool TYBCWebPageSaver::Save(IYBCHtmlDocument* document, bool keepLinks, QString 
   FCharset = Text([&](YBCBStr* charset) { return document->GetCharset(charset); });
   FHandledImages.clear();
   FImageReferences.clear();
+  FUnwritable.clear();
   FResources = 0;
   FReceived = 0;
   FDeadline = std::chrono::steady_clock::now() + FLimits.MaxTime;
   FLimitReached = WebPageLimit::None;
 
+  // The page's folder comes first, so that no resource's file can stand in its way.
+  if (!QDir().mkpath(QFileInfo(FPageFile).absolutePath())) return false;
   // Loaded without running anything: no editing mode, nothing to wait for, no late images.
   SaveStyleSheets(document);
   SaveImages(document);
@@ -142,7 +169,6 @@ bool TYBCWebPageSaver::Save(IYBCHtmlDocument* document, bool keepLinks, QString 
   SaveScripts(document);
   if (!keepLinks) RewriteAnchors(document);
 
-  if (!QDir().mkpath(QFileInfo(FPageFile).absolutePath())) return false;
   YBCBool saved = YBC_FALSE;
   Check(document->SaveToFile(QBStr(FPageFile), &saved));
   return YBCToBool(saved);

@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "net/http_client.h"
+#include "save_file_stream.h"
 #include "ybc_html.h"
+#include "ybc_ptr.h"
 
 namespace ybc {
 
@@ -39,14 +41,23 @@ class TYBCWebPageSaver {
             const QString& cacheFolder);
 
   WebPageLimit LimitReached() const { return FLimitReached; }
+  // The addresses of the last save whose files could not be written under their local names
+  // (a file or folder of that name in the way, the page's own file, a name the file system
+  // refuses, a failed write); their references stay online.
+  const QStringList& Unwritable() const { return FUnwritable; }
   // Body bytes received by the last save, also of downloads that failed.
   uint64_t BytesReceived() const { return FReceived; }
 
  private:
   // The local file that now holds address, or empty.
   QString Download(const QString& address);
+  // A temporary file beside local that becomes local when committed; nil when local cannot
+  // be written.
+  ComPtr<TYBCSaveFileStream> CreateLocalFile(const QString& local) const;
   // Whether a cap forbids another download; notes the first cap reached.
   bool CapReached();
+  // Notes once that the file of address could not be written.
+  void NoteUnwritable(const QString& address);
   void SaveStyleSheets(IYBCHtmlDocument* document);
   void SaveImages(IYBCHtmlDocument* document);
   void SaveLinks(IYBCHtmlDocument* document);
@@ -63,6 +74,7 @@ class TYBCWebPageSaver {
   QString FCharset;
   QStringList FHandledImages;
   QStringList FImageReferences;
+  QStringList FUnwritable;
   int FResources = 0;
   uint64_t FReceived = 0;
   std::chrono::steady_clock::time_point FDeadline;

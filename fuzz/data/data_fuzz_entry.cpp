@@ -85,6 +85,11 @@ bool JsonLoadersAgree(const uint8_t* data, size_t size) {
       return !JsonTree::accept(utf8.begin(), utf8.end(), true);
     case JsonLoad::TooDeep:
       return !tree;
+    case JsonLoad::Scalar: {
+      // Refused at the first value: the text holds a scalar, if it parses at all.
+      const JsonTree whole = JsonTree::parse(utf8.begin(), utf8.end(), nullptr, false, true);
+      return whole.is_discarded() || whole.is_primitive();
+    }
     case JsonLoad::NeedsTree: {
       // Left to the tree loader: what SetText's reader makes must be what the tree gives.
       if (!tree) return true;

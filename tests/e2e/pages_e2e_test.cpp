@@ -49,8 +49,9 @@ QPoint SkinPlace(const QString& section, int pageWidth = 390) {
   return {left < 0 ? left + pageWidth : left, keys[QStringLiteral("Top")]};
 }
 
-// Waits up to the limit for the condition, looking every 50 ms.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 8s) {
+// Waits up to the limit for the condition, looking every 50 ms. The limit is long, since a
+// busy machine is slow, and only spent when something is wrong.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= end) return false;
@@ -143,23 +144,35 @@ class PagesEndToEnd : public ::testing::Test {
   // column near the menu's right edge, where no item of these menus has text.
   void ClickMenuItem(const std::vector<int>& groups, size_t group, int index) const {
     std::optional<QRect> menu;
-    ASSERT_TRUE(WaitUntil([&] { return (menu = PopupMenu()).has_value(); })) << "no menu";
-    QThread::msleep(200);
+    std::vector<int> lines;
+    // The menu is there once it is drawn: its separator lines are all seen.
+    const bool drawn = WaitUntil([&] {
+      menu = PopupMenu();
+      if (!menu) return false;
+      lines = MenuLines(*menu);
+      return lines.size() == groups.size() + 1;
+    });
+    ASSERT_TRUE(menu) << "no menu";
+    ASSERT_TRUE(drawn) << "separators found: " << lines.size() - 2;
+    const int top = lines[group], height = lines[group + 1] - top;
+    ClickAt(QPoint(menu->left() + 40, top + height * (2 * index + 1) / (2 * groups[group])));
+  }
+  // The top and bottom of a shown menu with the separator lines between, as seen now.
+  std::vector<int> MenuLines(const QRect& menu) const {
     const QImage screen = Desktop->Screenshot();
-    const int x = menu->right() - 30;
+    const int x = menu.right() - 30;
     std::map<QRgb, int> colours;
-    for (int y = menu->top() + 3; y < menu->bottom() - 2; ++y) ++colours[screen.pixel(x, y)];
+    for (int y = menu.top() + 3; y < menu.bottom() - 2; ++y) ++colours[screen.pixel(x, y)];
+    if (colours.empty()) return {};
     const QRgb background =
         std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-    std::vector<int> lines{menu->top()};
-    for (int y = menu->top() + 3; y < menu->bottom() - 2; ++y) {
+    std::vector<int> lines{menu.top()};
+    for (int y = menu.top() + 3; y < menu.bottom() - 2; ++y) {
       const bool rule = screen.pixel(x, y) != background && screen.pixel(x - 40, y) == screen.pixel(x, y);
       if (rule && y > lines.back() + 2) lines.push_back(y);
     }
-    lines.push_back(menu->bottom());
-    ASSERT_EQ(lines.size(), groups.size() + 1) << "separators found: " << lines.size() - 2;
-    const int top = lines[group], height = lines[group + 1] - top;
-    ClickAt(QPoint(menu->left() + 40, top + height * (2 * index + 1) / (2 * groups[group])));
+    lines.push_back(menu.bottom());
+    return lines;
   }
   bool WaitForPageHeight(int pageHeight) const {
     return WaitUntil([&] {
@@ -178,6 +191,25 @@ class PagesEndToEnd : public ::testing::Test {
   // Waits until what the window shows differs from Before.
   bool WaitForChange(const QImage& before) const {
     return WaitUntil([&] { return Seen() != before; });
+  }
+  // What the window shows once two looks in a row agree.
+  QImage Steady() const {
+    QImage last = Seen();
+    WaitUntil([&] {
+      QThread::msleep(150);
+      QImage now = Seen();
+      const bool same = now == last;
+      last = std::move(now);
+      return same;
+    });
+    return last;
+  }
+  // Clicks the element and waits until the window shows that the click took effect, so that
+  // the next click meets the state this one made.
+  void ClickAndSee(const QString& section, const char* what) const {
+    const QImage before = Steady();
+    ClickElement(section);
+    ASSERT_TRUE(WaitForChange(before)) << what;
   }
   void Shot(const char* name) const {
     // Let the compositor show the last frame of an animation.
@@ -215,20 +247,14 @@ TEST_F(PagesEndToEnd, HealthTestReportAndExportByClicks) {
   // The health test, answer by answer.
   ClickElement(QStringLiteral("TYBCOfficeMirrorInitForm.Test"));
   ASSERT_TRUE(WaitForPageHeight(332)) << "question 1 did not show";
-  ClickElement(QStringLiteral("TYBCOfficeMirrorTest1Form.Answer3"));
-  QImage before = Seen();
-  ClickElement(QStringLiteral("TYBCOfficeMirrorTest1Form.Next"));
-  ASSERT_TRUE(WaitForChange(before)) << "question 2 did not show";
-  ClickElement(QStringLiteral("TYBCOfficeMirrorTest2Form.Answer1"));
-  ClickElement(QStringLiteral("TYBCOfficeMirrorTest2Form.Answer3"));
+  ClickAndSee(QStringLiteral("TYBCOfficeMirrorTest1Form.Answer3"), "answer 3 was not chosen");
+  ClickAndSee(QStringLiteral("TYBCOfficeMirrorTest1Form.Next"), "question 2 did not show");
+  ClickAndSee(QStringLiteral("TYBCOfficeMirrorTest2Form.Answer1"), "answer 1 was not ticked");
+  ClickAndSee(QStringLiteral("TYBCOfficeMirrorTest2Form.Answer3"), "answer 3 was not ticked");
   Shot("e2e_test_neck");
-  before = Seen();
-  ClickElement(QStringLiteral("TYBCOfficeMirrorTest2Form.Next"));
-  ASSERT_TRUE(WaitForChange(before)) << "question 3 did not show";
-  before = Seen();
-  ClickElement(QStringLiteral("TYBCOfficeMirrorTest3Form.Next"));
-  ASSERT_TRUE(WaitForChange(before)) << "question 4 did not show";
-  ClickElement(QStringLiteral("TYBCOfficeMirrorTest4Form.Answer4"));
+  ClickAndSee(QStringLiteral("TYBCOfficeMirrorTest2Form.Next"), "question 3 did not show");
+  ClickAndSee(QStringLiteral("TYBCOfficeMirrorTest3Form.Next"), "question 4 did not show");
+  ClickAndSee(QStringLiteral("TYBCOfficeMirrorTest4Form.Answer4"), "answer 4 was not chosen");
   ClickElement(QStringLiteral("TYBCOfficeMirrorTest4Form.Next"));
   ASSERT_TRUE(WaitForPageHeight(364)) << "the result did not show";
   Shot("e2e_test_result");
@@ -285,18 +311,24 @@ TEST_F(PagesEndToEnd, HealthTestReportAndExportByClicks) {
   ClickMenuItem({3, 2, 2, 2}, 2, 0);
   const int chart = 172;
   ASSERT_TRUE(WaitForPageHeight(410 + chart)) << "the page did not grow for its chart";
-  Shot("report");
-  const QImage report = Seen();
   // The chart's bars are in the skin's colours: operation green, rest orange.
   int green = 0, orange = 0;
   const QRect chartArea(kPageArea + SkinPlace("TYBCOfficeMirrorReportForm.Chart"), QSize(358, 164));
-  for (int y = chartArea.top(); y <= chartArea.bottom(); ++y) {
-    for (int x = chartArea.left(); x <= chartArea.right(); ++x) {
-      const QRgb pixel = report.pixel(x, y) & 0xFFFFFF;
-      green += pixel == 0x8DBE35;
-      orange += pixel == 0xF2A54A;
+  const auto countBars = [&] {
+    const QImage report = Seen();
+    green = orange = 0;
+    for (int y = chartArea.top(); y < std::min(chartArea.bottom() + 1, report.height()); ++y) {
+      for (int x = chartArea.left(); x < std::min(chartArea.right() + 1, report.width()); ++x) {
+        const QRgb pixel = report.pixel(x, y) & 0xFFFFFF;
+        green += pixel == 0x8DBE35;
+        orange += pixel == 0xF2A54A;
+      }
     }
-  }
+    return green > 200 && orange > 20;
+  };
+  // Drawn once the compositor has shown the chart.
+  if (!Days.empty()) WaitUntil(countBars);
+  Shot("report");
   if (!Days.empty()) {
     EXPECT_GT(green, 200) << "the month's bars";
     EXPECT_GT(orange, 20) << "the rests stacked on them";
@@ -308,9 +340,13 @@ TEST_F(PagesEndToEnd, HealthTestReportAndExportByClicks) {
   ybc::test::WindowMatch dialog;
   dialog.Name = QStringLiteral("导出使用报告 — 伏案宝");  // Qt adds the program's name
   dialog.Pid = Program->Pid();
-  const auto dialogWindow = Desktop->FindWindow(dialog, 10s);
+  const auto dialogWindow = Desktop->FindWindow(dialog, 30s);
   ASSERT_TRUE(dialogWindow) << "no file dialog";
-  QThread::msleep(500);
+  // Keys reach the dialog once the window manager has made it the active window.
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto active = Desktop->Xdotool({"getactivewindow"});
+    return active && uintptr_t(std::stoull("0" + *active)) == *dialogWindow;
+  })) << "the file dialog did not become the active window";
   ybc::test::SaveScreenshot(Desktop->Screenshot(), "e2e_export_dialog");
   Keys({"ctrl+a"});
   ASSERT_TRUE(Desktop->Xdotool({"type", "--delay", "20", target.toStdString()}));

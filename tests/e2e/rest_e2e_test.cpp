@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ using ybc::test::WindowMatch;
 // Made in main: the desktop before the application, which must go first.
 TestDesktop* gDesktop = nullptr;
 
+// How long a test waits for what must come: long, since a busy machine is slow, and only
+// spent when something is wrong.
+constexpr auto kPatience = std::chrono::seconds(30);
+
 // Qt adds the application's name to every other window title.
 const QString kPopupTitle = QStringLiteral("休息提醒 — 伏案宝");
 const QString kRestTitle = QStringLiteral("休息 — 伏案宝");
@@ -69,6 +74,55 @@ QPoint ExerciseButton(const QRect& screen, int index, int count) {
 }
 
 std::string Text(const QString& text) { return text.toStdString(); }
+
+// The tops a window of the root takes from the moment it is mapped, from the X server's own
+// notices: none is missed, however late the test looks.
+class TMoveRecorder {
+ public:
+  explicit TMoveRecorder(const std::string& display) : FDisplay(XOpenDisplay(display.c_str())) {
+    if (FDisplay == nullptr) return;
+    XSelectInput(FDisplay, DefaultRootWindow(FDisplay), SubstructureNotifyMask);
+    XSync(FDisplay, False);
+  }
+  ~TMoveRecorder() {
+    if (FDisplay != nullptr) XCloseDisplay(FDisplay);
+  }
+  TMoveRecorder(const TMoveRecorder&) = delete;
+  TMoveRecorder& operator=(const TMoveRecorder&) = delete;
+
+  // Each change once, from the top it had when it was mapped.
+  std::vector<int> Tops(uintptr_t window) {
+    if (FDisplay == nullptr) return {};
+    XSync(FDisplay, False);
+    while (XPending(FDisplay) > 0) {
+      XEvent event;
+      XNextEvent(FDisplay, &event);
+      if (event.type == CreateNotify) FWindows[event.xcreatewindow.window].Top = event.xcreatewindow.y;
+      if (event.type == ConfigureNotify && !event.xconfigure.send_event)
+        Moved(FWindows[event.xconfigure.window], event.xconfigure.y);
+      if (event.type == MapNotify) {
+        TWindow& mapped = FWindows[event.xmap.window];
+        mapped.Mapped = true;
+        if (mapped.Tops.empty()) mapped.Tops.push_back(mapped.Top);
+      }
+    }
+    return FWindows[Window(window)].Tops;
+  }
+
+ private:
+  struct TWindow {
+    int Top = 0;
+    bool Mapped = false;
+    std::vector<int> Tops;
+  };
+  static void Moved(TWindow& window, int top) {
+    window.Top = top;
+    if (window.Mapped && (window.Tops.empty() || window.Tops.back() != top)) window.Tops.push_back(top);
+  }
+
+  ::Display* FDisplay;
+  std::map<Window, TWindow> FWindows;
+};
 
 // What a user of the program has: a home with documents and settings, and a rest plan.
 class TUser {
@@ -234,9 +288,9 @@ class RestEndToEnd : public ::testing::Test {
   }
   void TearDown() override {
     // A program that does not end on SIGTERM fails its test, and must not hold up the others.
-    if (Program && Program->Signal(SIGTERM) && !Program->Wait(10s)) {
+    if (Program && Program->Signal(SIGTERM) && !Program->Wait(kPatience)) {
       Program->Signal(SIGKILL);
-      Program->Wait(10s);
+      Program->Wait(kPatience);
     }
     Program.reset();
     Typing.reset();
@@ -263,21 +317,20 @@ class RestEndToEnd : public ::testing::Test {
   void ClickAt(QPoint point) const {
     gDesktop->Xdotool({"mousemove", std::to_string(point.x()), std::to_string(point.y()), "click", "1"});
   }
-  // The popup, once it has come to rest in its corner.
+  // The popup, once it has come to rest in its corner: it rises from below the screen, so it
+  // has arrived when it lies wholly inside the work area.
   QRect SettledPopup() const {
-    const auto popup = Find(kPopupTitle, 30s);
+    const auto popup = Find(kPopupTitle, kPatience);
     if (!popup) return {};
-    QRect last;
+    const QRect area = QGuiApplication::screenAt(gDesktop->Monitors()[0].center())->availableGeometry();
+    QRect now;
     PumpUntil(
         [&] {
-          const QRect now = gDesktop->WindowGeometry(*popup).value_or(QRect());
-          const bool settled = now == last && now.isValid();
-          last = now;
-          PumpFor(100ms);
-          return settled;
+          now = gDesktop->WindowGeometry(*popup).value_or(QRect());
+          return now.isValid() && now.bottom() <= area.bottom();
         },
-        10s);
-    return last;
+        kPatience);
+    return now;
   }
   // "Rest" clicked on the settled popup; whether the rest screen came.
   bool RestFromThePopup() const {
@@ -287,20 +340,23 @@ class RestEndToEnd : public ::testing::Test {
       return false;
     }
     ClickAt(popup.topLeft() + kPopupRest);
-    if (!Find(kRestTitle, 10s)) {
+    if (!Find(kRestTitle, kPatience)) {
       ADD_FAILURE() << "no rest screen";
       return false;
     }
     return true;
   }
-  // Keys typed into the typing window while it has the focus: whether any arrived.
-  bool KeysReachTheTypingWindow() const {
+  // Keys typed into the typing window while it has the focus: whether any arrived within the
+  // limit. Keys that are let through arrive however busy the machine is, so a test that
+  // expects them waits long; one that expects none waits a while for any that slip through.
+  bool KeysReachTheTypingWindow(std::chrono::milliseconds limit) const {
     gDesktop->Xdotool({"windowfocus", "--sync", std::to_string(Typing->winId())});
     const int before = Typing->Keys;
     gDesktop->Xdotool({"key", "a", "alt+Tab", "alt+F4"});
-    PumpFor(700ms);
-    return Typing->Keys > before;
+    return PumpUntil([&] { return Typing->Keys > before; }, limit);
   }
+  bool KeysReachTheTypingWindow() const { return KeysReachTheTypingWindow(kPatience); }
+  bool NoKeysReachTheTypingWindow() const { return !KeysReachTheTypingWindow(1500ms); }
   QImage Shot(const QString& name) const {
     const QImage shot = gDesktop->Screenshot();
     ybc::test::SaveScreenshot(shot, Text(name));
@@ -352,28 +408,32 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   // jwm leaves its small tray out of its work area; a panel that takes the bottom 32 pixels of
   // the first monitor is told the way window managers tell it.
   const TWorkArea panel(gDesktop->Display(), QRect(0, 0, 1824, 736));
+  // Every move of every top-level window from before the popup exists, however late the test
+  // looks.
+  TMoveRecorder moves(gDesktop->Display());
   Start(user, 20);
   const QRect first = gDesktop->Monitors()[0];
   const QRect second = gDesktop->Monitors()[1];
 
-  // The popup rises from below the first monitor into its lower right corner.
-  const auto popup = Find(kPopupTitle, 30s);
+  // The countdown begins once the popup is up: the last moment it was not there yet lies
+  // before it.
+  auto absent = std::chrono::steady_clock::now();
+  std::optional<uintptr_t> popup;
+  PumpUntil(
+      [&] {
+        const auto looked = std::chrono::steady_clock::now();
+        popup = Find(kPopupTitle, 0ms);
+        if (!popup) absent = looked;
+        return popup.has_value();
+      },
+      kPatience);
   ASSERT_TRUE(popup) << "no popup";
-  std::vector<int> tops;
-  for (int unchanged = 0, samples = 0; unchanged < 15 && samples < 250; ++samples) {
-    const auto where = gDesktop->WindowGeometry(*popup);
-    if (where && (tops.empty() || tops.back() != where->y())) {
-      tops.push_back(where->y());
-      unchanged = 0;
-    } else {
-      ++unchanged;
-    }
-    PumpFor(20ms);
-  }
+  // The popup rises from below the first monitor into its lower right corner.
   const QRect settled = SettledPopup();
-  const auto settledAt = std::chrono::steady_clock::now();
+  const std::vector<int> tops = moves.Tops(*popup);
   ASSERT_GE(tops.size(), 3u) << "it did not move";
   EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend())) << "only upwards";
+  EXPECT_EQ(tops.back(), settled.top()) << "it stops where it settled";
   EXPECT_EQ(settled.right(), first.right() - 1) << "one pixel from the right edge";
   // Qt alone gives the whole monitor when there are two; the work area leaves the panel free.
   EXPECT_EQ(settled.bottom(), first.bottom() - 32) << "just above the panel, inside the work area";
@@ -381,19 +441,26 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   ybc::test::SaveScreenshot(popupShot.copy(settled.adjusted(-520, -300, 1, 1)), "rest_popup_corner");
 
   // Nobody touches anything: seven and a half seconds later the rest begins.
-  ASSERT_TRUE(Find(kRestTitle, 25s)) << "no rest screen";
-  const auto waited = std::chrono::steady_clock::now() - settledAt;
+  ASSERT_TRUE(Find(kRestTitle, kPatience)) << "no rest screen";
+  const auto waited = std::chrono::steady_clock::now() - absent;
   EXPECT_GE(waited, 6s) << "the countdown is 7.5 s";
   EXPECT_FALSE(Shown(kPopupTitle));
-  const auto cover = Find(kCoverTitle);
+  const auto cover = Find(kCoverTitle, kPatience);
   ASSERT_TRUE(cover) << "the second monitor is not covered";
   const auto restScreen = Find(kRestTitle);
   ASSERT_TRUE(restScreen);
-  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*restScreen) == first; }, 5s));
-  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*cover) == second; }, 5s));
-  PumpFor(300ms);
-  const QImage rest = Shot(QStringLiteral("rest_screen"));
-  // Both monitors show the darkened desktop with the count in the seven-segment figures.
+  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*restScreen) == first; }, kPatience));
+  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*cover) == second; }, kPatience));
+  // Both monitors show the darkened desktop with the count in the seven-segment figures, once
+  // the compositor has drawn them.
+  const auto darkWithCount = [&](const QImage& shot) {
+    return DarkShare(shot, first, 40) > 0.9 && DarkShare(shot, second, 40) > 0.9 &&
+           CountPixels(shot, QRect(first.center().x() - 200, first.center().y(), 400, 90)) > 300 &&
+           CountPixels(shot, QRect(second.center().x() - 200, second.center().y(), 400, 90)) > 300;
+  };
+  QImage rest;
+  PumpUntil([&] { return darkWithCount(rest = gDesktop->Screenshot()); }, kPatience);
+  ybc::test::SaveScreenshot(rest, "rest_screen");
   EXPECT_GT(DarkShare(rest, first, 40), 0.9);
   EXPECT_GT(DarkShare(rest, second, 40), 0.9);
   EXPECT_GT(CountPixels(rest, QRect(first.center().x() - 200, first.center().y(), 400, 90)), 300);
@@ -402,13 +469,13 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   EXPECT_GT(CountPixels(rest, QRect(first.right() - 140 - 130, first.top() + 20, 130, 46), QColor(93, 94, 94)), 60);
 
   // The minute runs out (three seconds here) and the screens go.
-  EXPECT_TRUE(Gone(kRestTitle, 20s));
-  EXPECT_FALSE(Shown(kCoverTitle));
+  EXPECT_TRUE(Gone(kRestTitle, kPatience));
+  EXPECT_TRUE(Gone(kCoverTitle, kPatience));
   // Until the user is back, the rest is not over; the model writes every ten seconds.
   PumpFor(11s);
   EXPECT_EQ(user.Statistic("RestSoftware"), 0);
   gDesktop->Xdotool({"mousemove_relative", "--", "5", "5"});
-  EXPECT_TRUE(PumpUntil([&] { return user.Statistic("RestSoftware") == 1; }, 20s));
+  EXPECT_TRUE(PumpUntil([&] { return user.Statistic("RestSoftware") == 1; }, kPatience));
   EXPECT_GE(user.Statistic("RestTime"), 60 * 1000) << "the whole minute and the time until the input";
   EXPECT_EQ(user.Statistic("Exercise"), 0);
 }
@@ -439,12 +506,18 @@ TEST_F(RestEndToEnd, RemindInTenMinutesMovesTheNextRestByTenMinutes) {
   Start(user, 60);
   const QRect popup = SettledPopup();
   ASSERT_TRUE(popup.isValid()) << "no popup";
-  ClickAt(popup.topLeft() + kPopupWait);
-  ASSERT_TRUE(Gone(kPopupTitle, 5s));
+  // The ten minutes begin after the click: times from before it are bounds that hold however
+  // late the test looks.
   const auto clicked = std::chrono::steady_clock::now();
+  ClickAt(popup.topLeft() + kPopupWait);
+  ASSERT_TRUE(Gone(kPopupTitle, kPatience));
   // Without the postponement it would be back within the next half second.
-  EXPECT_FALSE(Find(kPopupTitle, 6s)) << "back before ten minutes";
-  EXPECT_TRUE(Find(kPopupTitle, 20s)) << "not back after ten minutes";
+  const auto early = clicked + 6s - std::chrono::steady_clock::now();
+  if (early > 0ms) {
+    EXPECT_FALSE(Find(kPopupTitle, std::chrono::duration_cast<std::chrono::milliseconds>(early)))
+        << "back before ten minutes";
+  }
+  EXPECT_TRUE(Find(kPopupTitle, kPatience)) << "not back after ten minutes";
   EXPECT_GE(std::chrono::steady_clock::now() - clicked, 8s);
   EXPECT_FALSE(Shown(kRestTitle));
 }
@@ -501,11 +574,11 @@ TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {
   TUser user(5);
   Start(user, 20);
   ASSERT_TRUE(RestFromThePopup());
-  PumpFor(300ms);
-  EXPECT_FALSE(KeysReachTheTypingWindow());
+  // The keyboard is taken before the rest screen shows.
+  EXPECT_TRUE(NoKeysReachTheTypingWindow());
   EXPECT_TRUE(Shown(kRestTitle)) << "Alt+F4 closed the rest screen";
   // Five minutes: fifteen seconds here.
-  ASSERT_TRUE(Gone(kRestTitle, 30s));
+  ASSERT_TRUE(Gone(kRestTitle, 60s));
   EXPECT_TRUE(KeysReachTheTypingWindow());
 }
 
@@ -548,17 +621,17 @@ TEST_F(RestEndToEnd, EndingTheProgramDuringARestLeavesTheKeyboardFree) {
     TUser user(5);
     Start(user, 20);
     ASSERT_TRUE(RestFromThePopup());
-    PumpFor(300ms);
-    ASSERT_FALSE(KeysReachTheTypingWindow());
+    ASSERT_TRUE(NoKeysReachTheTypingWindow());
     ASSERT_TRUE(Program->Signal(signal));
-    const auto status = Program->Wait(10s);
+    const auto status = Program->Wait(kPatience);
     ASSERT_TRUE(status) << "the program did not end";
     if (signal == SIGTERM) {
       EXPECT_EQ(*status, 0) << "ended the normal way";
       EXPECT_EQ(user.Statistic("RestSoftware"), 1) << "the rest up to the end is recorded";
     }
     Program.reset();
-    EXPECT_FALSE(Shown(kRestTitle));
+    // The X server takes the windows of a client that is gone when it sees the connection end.
+    EXPECT_TRUE(Gone(kRestTitle, kPatience));
     EXPECT_TRUE(KeysReachTheTypingWindow());
   }
 }
@@ -598,18 +671,21 @@ TEST_F(RestEndToEnd, AMonitorUnpluggedAndPluggedInDuringARestLosesAndGetsItsCove
   TUser user(5);
   Start(user, 20);
   ASSERT_TRUE(RestFromThePopup());
-  ASSERT_TRUE(Find(kCoverTitle));
+  ASSERT_TRUE(Find(kCoverTitle, kPatience));
   const QRect second = gDesktop->Monitors()[1];
   {
     const TMonitorUnplugged unplugged(gDesktop->Display(), "monitor1", second);
-    EXPECT_TRUE(Gone(kCoverTitle, 10s)) << "the cover stays where no monitor is";
+    EXPECT_TRUE(Gone(kCoverTitle, kPatience)) << "the cover stays where no monitor is";
     EXPECT_TRUE(Shown(kRestTitle));
   }
-  const auto cover = Find(kCoverTitle, 10s);
+  const auto cover = Find(kCoverTitle, kPatience);
   ASSERT_TRUE(cover) << "the monitor back is not covered";
-  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*cover) == second; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*cover) == second; }, kPatience));
   EXPECT_TRUE(Shown(kRestTitle));
-  EXPECT_EQ(gDesktop->WindowGeometry(*Find(kRestTitle)), gDesktop->Monitors()[0]);
+  const auto restScreen = Find(kRestTitle);
+  ASSERT_TRUE(restScreen);
+  EXPECT_TRUE(PumpUntil([&] { return gDesktop->WindowGeometry(*restScreen) == gDesktop->Monitors()[0]; }, kPatience));
+  EXPECT_EQ(gDesktop->WindowGeometry(*restScreen), gDesktop->Monitors()[0]);
 }
 
 TEST_F(RestEndToEnd, TheEyeExercisePlaysToItsEndAndCountsOneExercise) {
@@ -620,31 +696,49 @@ TEST_F(RestEndToEnd, TheEyeExercisePlaysToItsEndAndCountsOneExercise) {
   TUser user(1);
   Start(user, 20, folder.Program());
   ASSERT_TRUE(RestFromThePopup());
+  // The rest's minute lasts three seconds here and began before the rest screen was seen.
+  const auto restOver = std::chrono::steady_clock::now() + 3500ms;
   const QRect first = gDesktop->Monitors()[0];
-  PumpFor(300ms);
+  const QRect middle(first.center() - QPoint(100, 100), QSize(200, 200));
+  // The exercise buttons are where the test clicks once the darkened screen covers the monitor.
+  const auto restScreen = Find(kRestTitle);
+  ASSERT_TRUE(restScreen);
+  PumpUntil(
+      [&] {
+        return gDesktop->WindowGeometry(*restScreen) == first && DarkShare(gDesktop->Screenshot(), first, 40) > 0.9;
+      },
+      kPatience);
 
   // The neck film first, for a look at the exercise view.
   ClickAt(ExerciseButton(first, 1, 2));
-  PumpFor(1500ms);
-  const QImage exercise = Shot(QStringLiteral("rest_exercise"));
-  EXPECT_LT(DarkShare(exercise, QRect(first.center() - QPoint(100, 100), QSize(200, 200)), 40), 0.5)
-      << "the film's light picture in the middle";
-  // Then the eye exercise, which plays to its end long after the minute is over.
+  QImage exercise;
+  PumpUntil([&] { return DarkShare(exercise = gDesktop->Screenshot(), middle, 40) < 0.5; }, kPatience);
+  ybc::test::SaveScreenshot(exercise, "rest_exercise");
+  EXPECT_LT(DarkShare(exercise, middle, 40), 0.5) << "the film's light picture in the middle";
+  // Then the eye exercise, which plays to its end (ten seconds after the click at the
+  // earliest) long after the minute is over.
   ClickAt(ExerciseButton(first, 0, 2));
-  PumpFor(4s);
+  const auto clicked = std::chrono::steady_clock::now();
+  PumpUntil([&] { return std::chrono::steady_clock::now() >= std::max(restOver, clicked + 1s); }, 10s);
   EXPECT_TRUE(Shown(kRestTitle)) << "the rest time is over, the track is not";
-  ASSERT_TRUE(Gone(kRestTitle, 40s)) << "the track never ended";
-  EXPECT_TRUE(PumpUntil([&] { return user.Statistic("Exercise") == 1; }, 5s));
+  ASSERT_TRUE(Gone(kRestTitle, 60s)) << "the track never ended";
+  EXPECT_TRUE(PumpUntil([&] { return user.Statistic("Exercise") == 1; }, kPatience));
 }
 
 TEST_F(RestEndToEnd, TheCalibrationGuideCoversTheScreenWithItsTestBox) {
   QScreen* primary = QGuiApplication::primaryScreen();
   TYBCOfficeMonitorCalibrateForm guide(primary, office::CaptureScreen);
   const auto shown = [&](const char* name) {
-    PumpFor(500ms);
-    const QImage shot = Shot(QLatin1String(name));
     const QRect box = guide.BoxImage()->geometry();
-    // The box's two patches, black and RGB(7,7,7), inside their white frame.
+    // The box's two patches, black and RGB(7,7,7), inside their white frame, once drawn.
+    const auto drawn = [&](const QImage& shot) {
+      return QColor(shot.pixel(box.left() + box.width() / 8, box.top() + box.height() / 2)) == QColor(0, 0, 0) &&
+             QColor(shot.pixel(box.right() - box.width() / 8, box.top() + box.height() / 2)) == QColor(7, 7, 7) &&
+             QColor(shot.pixel(box.left(), box.top())) == QColor(Qt::white);
+    };
+    QImage shot;
+    PumpUntil([&] { return drawn(shot = gDesktop->Screenshot()); }, kPatience);
+    ybc::test::SaveScreenshot(shot, name);
     EXPECT_EQ(QColor(shot.pixel(box.left() + box.width() / 8, box.top() + box.height() / 2)), QColor(0, 0, 0));
     EXPECT_EQ(QColor(shot.pixel(box.right() - box.width() / 8, box.top() + box.height() / 2)), QColor(7, 7, 7));
     EXPECT_EQ(QColor(shot.pixel(box.left(), box.top())), QColor(Qt::white));
@@ -652,13 +746,12 @@ TEST_F(RestEndToEnd, TheCalibrationGuideCoversTheScreenWithItsTestBox) {
   QTimer::singleShot(0, &guide, [&] {
     WindowMatch match;
     match.Name = guide.windowTitle();
-    ASSERT_TRUE(gDesktop->FindWindow(match));
-    EXPECT_TRUE(PumpUntil([&] { return guide.geometry() == primary->geometry(); }, 5s));
+    ASSERT_TRUE(gDesktop->FindWindow(match, kPatience));
+    EXPECT_TRUE(PumpUntil([&] { return guide.geometry() == primary->geometry(); }, kPatience));
     shown("calibration_guide");
     ClickAt(guide.NextButton()->geometry().center());
     ClickAt(guide.NextButton()->geometry().center());
-    PumpFor(300ms);
-    EXPECT_FALSE(guide.DoneButton()->isHidden());
+    EXPECT_TRUE(PumpUntil([&] { return !guide.DoneButton()->isHidden(); }, kPatience));
     ClickAt(guide.DoneButton()->geometry().center());
   });
   guide.ShowModal();

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "child_process.h"
@@ -32,6 +33,12 @@ const QPoint kRunButton = QPoint(71 + 55, 196 + 17) + kMirror;
 constexpr QPoint kCaption(150, 22);
 constexpr int kCloseButtonRight = 36 - 10;  // from the right edge
 constexpr int kCloseButtonTop = 12 + 10;
+// The main window's height on the welcome page (reference/welcome_window.png).
+constexpr int kMainWindowHeight = 300;
+constexpr int kQuestionWindowHeight = 412;
+// How long a test waits for what must come: long, since a busy machine is slow, and only
+// spent when something is wrong.
+constexpr auto kPatience = std::chrono::seconds(30);
 
 std::string DocumentsFolder() { return QDir::homePath().toStdString() + "/Documents/"; }
 std::string AppDatabase() { return DocumentsFolder() + "澄石工作室/伏案宝/Data/AppData.db"; }
@@ -115,7 +122,7 @@ class TrayProgramTest : public ::testing::Test {
   void Start(const std::vector<std::string>& extraEnv = {}) {
     Program = Run({}, extraEnv);
     ASSERT_TRUE(Program) << "YBOffice did not start";
-    Icon = Desktop->FindTrayIcon(Program->Pid(), 15s);
+    Icon = Desktop->FindTrayIcon(Program->Pid(), kPatience);
     ASSERT_TRUE(Icon) << "the tray icon did not dock";
   }
   // The health test was taken: the plan exists and the program starts in the tray only. The
@@ -140,7 +147,7 @@ class TrayProgramTest : public ::testing::Test {
     match.OverrideRedirect = false;  // the menus carry the same name
     return match;
   }
-  std::optional<uintptr_t> MainWindow(std::chrono::milliseconds limit = 5s) const {
+  std::optional<uintptr_t> MainWindow(std::chrono::milliseconds limit = kPatience) const {
     return Desktop->FindWindow(MainWindowMatch(), limit);
   }
   // Opens the main window from the tray menu and waits until the window manager has made it
@@ -148,8 +155,15 @@ class TrayProgramTest : public ::testing::Test {
   std::optional<uintptr_t> OpenMainWindow() const {
     TrayMenu({"Down", "Return"});  // "打开主界面(&R)"
     const auto window = MainWindow();
-    Pause(800ms);
+    if (window && !PumpUntil([&] { return ActiveWindow() == *window; }, kPatience)) {
+      ADD_FAILURE() << "the main window did not become the active window";
+    }
     return window;
+  }
+  // The window the window manager has made the active one (_NET_ACTIVE_WINDOW), 0 for none.
+  uintptr_t ActiveWindow() const {
+    const auto active = Desktop->Xdotool({"getactivewindow"});
+    return active ? uintptr_t(std::stoull("0" + *active)) : 0;
   }
   bool MainWindowShown() const { return !Desktop->FindWindows(MainWindowMatch()).empty(); }
   // The balloon, once it shows up within the limit.
@@ -162,12 +176,15 @@ class TrayProgramTest : public ::testing::Test {
   // An open menu: it takes the program's name, bypasses the window manager and is no balloon;
   // a child of the root window, where the tray icon of the same name and kind is not.
   std::optional<uintptr_t> Menu(std::chrono::milliseconds limit) const {
+    return Desktop->FindWindow(MenuMatch(), limit);
+  }
+  WindowMatch MenuMatch() const {
     WindowMatch match;
     match.Name = QStringLiteral("伏案宝");
     match.Pid = Program->Pid();
     match.OverrideRedirect = true;
     match.TopLevel = true;
-    return Desktop->FindWindow(match, limit);
+    return match;
   }
   void Click(QPoint at) const {
     Desktop->Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
@@ -176,12 +193,41 @@ class TrayProgramTest : public ::testing::Test {
   void TrayMenu(const std::vector<std::string>& keys) const {
     const QRect icon = *Desktop->WindowGeometry(*Icon);
     Click(icon.center());
-    if (!Menu(5s)) {
+    const auto menu = Menu(kPatience);
+    if (!menu) {
       FAIL() << "the tray menu did not open; seen: " << SaveScreenshot(Desktop->Screenshot(), "tray_menu_missing");
+    }
+    // The menu takes the keyboard as it is shown, before it is drawn; keys typed before that go
+    // elsewhere. So the keys wait until it is seen drawn: its picture holds text (several
+    // colours) and two looks in a row agree.
+    QImage last;
+    const bool drawn = PumpUntil(
+        [&] {
+          const auto where = Desktop->WindowGeometry(*menu);
+          QImage now = where ? Desktop->Screenshot().copy(*where) : QImage();
+          const bool settled = now == last && Colours(now) >= 3;
+          last = std::move(now);
+          PumpFor(100ms);
+          return settled;
+        },
+        kPatience);
+    if (!drawn) {
+      const QRect where = Desktop->WindowGeometry(*menu).value_or(QRect());
+      FAIL() << "the tray menu was not drawn (window " << *menu << " at " << where.x() << "," << where.y() << " "
+             << where.width() << "x" << where.height() << ", " << Colours(last) << " colours, "
+             << Desktop->FindWindows(MenuMatch()).size()
+             << " menus); seen: " << SaveScreenshot(Desktop->Screenshot(), "tray_menu");
     }
     std::vector<std::string> args{"key", "--delay", "60"};
     args.insert(args.end(), keys.begin(), keys.end());
     Desktop->Xdotool(args);
+  }
+  // How many colours a picture shows, looked at every fourth pixel.
+  static int Colours(const QImage& image) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+      for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+    return int(colours.size());
   }
   // What the user sees of a window.
   QImage Seen(uintptr_t window) const { return Desktop->Screenshot().copy(*Desktop->WindowGeometry(window)); }
@@ -196,36 +242,48 @@ class TrayProgramTest : public ::testing::Test {
           last = std::move(now);
           return settled;
         },
-        5s);
+        kPatience);
     return last;
   }
   static void Pause(std::chrono::milliseconds span) { PumpFor(span); }
+  // What the user sees of the window against the committed reference, the parts that change
+  // from run to run painted over in both, once the compositor shows it so (a busy machine may
+  // show a first frame late or uncomposited). YBC_UPDATE_REFERENCES=1 writes the reference
+  // instead.
+  void ExpectLooksLikeReference(uintptr_t window, const QString& name, const std::vector<QRect>& changing) const {
+    const QString file = QStringLiteral(YBC_REFERENCE_DIR "/") + name + QStringLiteral(".png");
+    if (qEnvironmentVariableIntValue("YBC_UPDATE_REFERENCES") == 1) {
+      const QImage seen = Settled(window);
+      SaveScreenshot(seen, name.toStdString());
+      ASSERT_TRUE(seen.save(file));
+      return;
+    }
+    const auto masked = [&](const QImage& image) {
+      QImage result = image.convertToFormat(QImage::Format_RGB32);
+      QPainter painter(&result);
+      for (const QRect& rect : changing) painter.fillRect(rect, Qt::magenta);
+      return result;
+    };
+    const QImage reference = masked(QImage(file));
+    ASSERT_FALSE(QImage(file).isNull()) << "no reference " << file.toStdString();
+    QImage seen;
+    ImageDifference difference;
+    PumpUntil(
+        [&] {
+          seen = Seen(window);
+          difference = CompareImages(masked(seen), reference, 16);
+          return difference.Within(0.005);
+        },
+        kPatience);
+    SaveScreenshot(seen, name.toStdString());
+    EXPECT_TRUE(difference.Within(0.005)) << name.toStdString() << ": " << difference.DifferingShare * 100
+                                          << "% of the pixels differ, by up to " << difference.LargestChannelDifference;
+  }
 
   std::unique_ptr<TestDesktop> Desktop;
   std::optional<ChildProcess> Program;
   std::optional<uintptr_t> Icon;
 };
-
-// The image against the committed reference, the parts that change from run to run painted
-// over in both. YBC_UPDATE_REFERENCES=1 writes the reference instead.
-void ExpectLooksLikeReference(QImage seen, const QString& name, const std::vector<QRect>& changing) {
-  const QString file = QStringLiteral(YBC_REFERENCE_DIR "/") + name + QStringLiteral(".png");
-  SaveScreenshot(seen, name.toStdString());
-  if (qEnvironmentVariableIntValue("YBC_UPDATE_REFERENCES") == 1) {
-    ASSERT_TRUE(seen.save(file));
-    return;
-  }
-  QImage reference(file);
-  ASSERT_FALSE(reference.isNull()) << "no reference " << file.toStdString();
-  for (QImage* image : {&seen, &reference}) {
-    *image = image->convertToFormat(QImage::Format_RGB32);
-    QPainter painter(image);
-    for (const QRect& rect : changing) painter.fillRect(rect, Qt::magenta);
-  }
-  const ImageDifference difference = CompareImages(seen, reference, 16);
-  EXPECT_TRUE(difference.Within(0.005)) << name.toStdString() << ": " << difference.DifferingShare * 100
-                                        << "% of the pixels differ, by up to " << difference.LargestChannelDifference;
-}
 
 TEST_F(TrayProgramTest, FirstStartShowsTheWelcomePageAndAStartWithAPlanOnlyTheTrayIcon) {
   // The pointer away from where the window opens: a button under it would show its hover look.
@@ -233,11 +291,11 @@ TEST_F(TrayProgramTest, FirstStartShowsTheWelcomePageAndAStartWithAPlanOnlyTheTr
   Start();
   const auto window = MainWindow();
   ASSERT_TRUE(window) << "the welcome page did not show";
-  ExpectLooksLikeReference(Settled(*window), QStringLiteral("welcome_window"), {});
+  ExpectLooksLikeReference(*window, QStringLiteral("welcome_window"), {});
   auto quit = Run({"--quit"});
   ASSERT_TRUE(quit);
-  EXPECT_EQ(quit->Wait(10s), 0);
-  EXPECT_EQ(Program->Wait(10s), 0);
+  EXPECT_EQ(quit->Wait(kPatience), 0);
+  EXPECT_EQ(Program->Wait(kPatience), 0);
 
   PlanExists();
   Start();
@@ -253,19 +311,20 @@ TEST_F(TrayProgramTest, ASecondStartBringsTheFirstForwardOnTheMainPageAndEnds) {
   const int mainPage = Desktop->WindowGeometry(*window)->height();
   // The report, then hidden by the close button.
   TrayMenu({"Down", "Down", "Down", "Down", "Down", "Return"});  // "使用报告"
-  ASSERT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*window)->height() != mainPage; }, 5s))
+  ASSERT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*window)->height() != mainPage; }, kPatience))
       << "the report did not show";
   Pause(800ms);
   const QRect where = *Desktop->WindowGeometry(*window);
   Click(QPoint(where.right() - kCloseButtonRight, where.top() + kCloseButtonTop));
-  ASSERT_TRUE(ybc::test::PumpUntil([&] { return !MainWindowShown(); }, 5s)) << "the close button hides the window";
+  ASSERT_TRUE(ybc::test::PumpUntil([&] { return !MainWindowShown(); }, kPatience))
+      << "the close button hides the window";
 
   auto second = Run();
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->Wait(15s), 0);
+  EXPECT_EQ(second->Wait(kPatience), 0);
   const auto back = MainWindow();
   ASSERT_TRUE(back) << "the running program's window is back";
-  EXPECT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*back)->height() == mainPage; }, 5s))
+  EXPECT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*back)->height() == mainPage; }, kPatience))
       << "on the main page, not the report";
   EXPECT_EQ(Program->Wait(0ms), std::nullopt) << "the first program goes on";
 }
@@ -282,7 +341,7 @@ TEST_F(TrayProgramTest, ADoubleClickOnTheIconOpensTheMainWindowWithoutTheMenu) {
   EXPECT_FALSE(Menu(0ms)) << "no menu after a double click";
   // One click still opens the menu.
   Click(icon.center());
-  EXPECT_TRUE(Menu(5s));
+  EXPECT_TRUE(Menu(kPatience));
 }
 
 // The window manager's close (an Alt+F4 it binds, its own close button) asks the window to close
@@ -309,22 +368,22 @@ TEST_F(TrayProgramTest, AltF4AndTheWindowManagersCloseHideTheWindowAndTheProgram
   auto window = OpenMainWindow();
   ASSERT_TRUE(window);
   Desktop->Xdotool({"key", "alt+F4"});
-  EXPECT_TRUE(PumpUntil([&] { return !MainWindowShown(); }, 5s)) << "Alt+F4 did not hide the window";
+  EXPECT_TRUE(PumpUntil([&] { return !MainWindowShown(); }, kPatience)) << "Alt+F4 did not hide the window";
   Pause(500ms);
   EXPECT_EQ(Program->Wait(0ms), std::nullopt) << "the program goes on";
 
   window = OpenMainWindow();
   ASSERT_TRUE(window) << "the tray icon brings it back";
   AskToClose(Desktop->Display(), *window);
-  EXPECT_TRUE(PumpUntil([&] { return !MainWindowShown(); }, 5s)) << "the window manager's close did not hide it";
+  EXPECT_TRUE(PumpUntil([&] { return !MainWindowShown(); }, kPatience)) << "the window manager's close did not hide it";
   Pause(500ms);
   EXPECT_EQ(Program->Wait(0ms), std::nullopt) << "the program goes on";
   EXPECT_TRUE(Desktop->FindTrayIcon(Program->Pid(), 0ms)) << "its icon stays";
   // "退出" still ends it.
   auto quit = Run({"--quit"});
   ASSERT_TRUE(quit);
-  EXPECT_EQ(quit->Wait(10s), 0);
-  EXPECT_EQ(Program->Wait(10s), 0);
+  EXPECT_EQ(quit->Wait(kPatience), 0);
+  EXPECT_EQ(Program->Wait(kPatience), 0);
 }
 
 TEST_F(TrayProgramTest, QuitAndSignalsEndTheProgramWithTheLastStatisticsWritten) {
@@ -336,11 +395,11 @@ TEST_F(TrayProgramTest, QuitAndSignalsEndTheProgramWithTheLastStatisticsWritten)
     if (std::string(how) == "--quit") {
       auto quit = Run({"--quit"});
       ASSERT_TRUE(quit);
-      EXPECT_EQ(quit->Wait(10s), 0);
+      EXPECT_EQ(quit->Wait(kPatience), 0);
     } else {
       Program->Signal(std::string(how) == "SIGTERM" ? SIGTERM : std::string(how) == "SIGINT" ? SIGINT : SIGHUP);
     }
-    EXPECT_EQ(Program->Wait(10s), 0) << "a clean end";
+    EXPECT_EQ(Program->Wait(kPatience), 0) << "a clean end";
     // Less than ten seconds ran: only the flush at the end can have written them.
     EXPECT_GE(WrittenComputerTime() - before, 1000);
   }
@@ -351,7 +410,7 @@ TEST_F(TrayProgramTest, PostponingFromTheTrayMenuDisablesItAndShowsTheBalloonOnl
   Start();
   // Window hidden: "打开主界面(&R)" is enabled and first, "推迟休息" third.
   TrayMenu({"Down", "Down", "Down", "Return"});
-  const auto balloon = Balloon(5s);
+  const auto balloon = Balloon(kPatience);
   ASSERT_TRUE(balloon) << "the postponement balloon did not show";
   SaveScreenshot(Desktop->Screenshot(), "postponement_balloon");
 
@@ -370,7 +429,8 @@ TEST_F(TrayProgramTest, PostponingWhileTheMainPageShowsNeedsNoBalloon) {
   // Window shown: "打开主界面(&R)" stays enabled, "推迟休息" is the third item.
   TrayMenu({"Down", "Down", "Down", "Return"});
   EXPECT_FALSE(Balloon(1500ms)) << "no balloon while the main page is in sight";
-  EXPECT_TRUE(PumpUntil([&] { return Seen(*window).copy(kTimeLabel) != before; }, 3s)) << "the page shows the new time";
+  EXPECT_TRUE(PumpUntil([&] { return Seen(*window).copy(kTimeLabel) != before; }, kPatience))
+      << "the page shows the new time";
 }
 
 TEST_F(TrayProgramTest, BrightnessModesThroughTheMonitorLibraryAndTheSavedValueAtExit) {
@@ -394,15 +454,15 @@ TEST_F(TrayProgramTest, BrightnessModesThroughTheMonitorLibraryAndTheSavedValueA
   auto keys = toModes;
   keys.push_back("Return");
   TrayMenu(keys);
-  EXPECT_TRUE(PumpUntil([&] { return brightness() == 40; }, 5s)) << "darkroom: " << brightness();
+  EXPECT_TRUE(PumpUntil([&] { return brightness() == 40; }, kPatience)) << "darkroom: " << brightness();
   keys = toModes;
   keys.insert(keys.end(), {"Down", "Down", "Return"});
   TrayMenu(keys);
-  EXPECT_TRUE(PumpUntil([&] { return brightness() == 60; }, 5s)) << "outdoor: " << brightness();
+  EXPECT_TRUE(PumpUntil([&] { return brightness() == 60; }, kPatience)) << "outdoor: " << brightness();
   auto quit = Run({"--quit"});
   ASSERT_TRUE(quit);
-  EXPECT_EQ(quit->Wait(10s), 0);
-  EXPECT_EQ(Program->Wait(10s), 0);
+  EXPECT_EQ(quit->Wait(kPatience), 0);
+  EXPECT_EQ(Program->Wait(kPatience), 0);
   EXPECT_EQ(brightness(), 50) << "the saved brightness comes back at exit";
 }
 
@@ -411,27 +471,25 @@ TEST_F(TrayProgramTest, APageSwitchAnimatesTheHeightInEighthsToTheExactNewHeight
   Start();
   const auto window = OpenMainWindow();
   ASSERT_TRUE(window);
-  const int from = Desktop->WindowGeometry(*window)->height();
+  ASSERT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*window)->height() == kMainWindowHeight; }, kPatience));
+  const int from = kMainWindowHeight;
   SizeRecorder recorder(Desktop->Display(), *window);
   TrayMenu({"Down", "Down", "Down", "Down", "Return"});  // "健康测试": question 1
-  // Until the height has rested for a while: a look between two frames would see a height
-  // the window has for a moment only.
+  // The server reports sizes in order: once question 1's height is seen, every step
+  // before it has been seen too, however far behind the recorder ran.
   std::vector<int> heights;
-  auto changed = std::chrono::steady_clock::now();
-  PumpUntil(
+  const bool arrived = PumpUntil(
       [&] {
-        for (int height : recorder.Heights()) {
-          heights.push_back(height);
-          changed = std::chrono::steady_clock::now();
-        }
-        return !heights.empty() && heights.back() != from && std::chrono::steady_clock::now() - changed > 700ms;
+        for (int height : recorder.Heights())
+          if (heights.empty() || heights.back() != height) heights.push_back(height);
+        return !heights.empty() && heights.back() == kQuestionWindowHeight;
       },
-      10s);
-  ASSERT_GE(heights.size(), 2u) << "from " << from << " to " << Desktop->WindowGeometry(*window)->height()
-                                << "; seen: " << SaveScreenshot(Desktop->Screenshot(), "page_switch");
-  const int to = heights.back();
-  const int step = (to - from) / 8;
+      30s);
+  ASSERT_TRUE(arrived) << "from " << from << ", last seen " << (heights.empty() ? -1 : heights.back())
+                       << "; seen: " << SaveScreenshot(Desktop->Screenshot(), "page_switch");
+  const int step = (kQuestionWindowHeight - from) / 8;
   ASSERT_NE(step, 0);
+  ASSERT_GE(heights.size(), 2u);
   for (size_t i = 0; i + 1 < heights.size(); ++i) EXPECT_EQ(heights[i], from + int(i + 1) * step) << "frame " << i;
 }
 
@@ -444,21 +502,28 @@ TEST_F(TrayProgramTest, DraggingTheBackdropMovesTheWindowAndPressingAButtonDoesN
     Desktop->Xdotool({"mousemove", std::to_string(from.x()), std::to_string(from.y()), "mousedown", "1"});
     for (int i = 0; i < 8; ++i) Desktop->Xdotool({"mousemove_relative", "--", "10", "6"});
     Desktop->Xdotool({"mouseup", "1"});
-    Pause(500ms);
+  };
+  const auto moved = [&](QPoint by) {
+    const QPoint now = Desktop->WindowGeometry(*window)->topLeft() - before.topLeft();
+    return std::abs(now.x() - by.x()) <= 12 && std::abs(now.y() - by.y()) <= 12;
   };
   drag(before.topLeft() + kRunButton);
+  Pause(500ms);
   EXPECT_EQ(Desktop->WindowGeometry(*window)->topLeft(), before.topLeft()) << "a button does not drag";
-  EXPECT_TRUE(MainWindowShown()) << "released away from the button, no click";
 
+  // The program takes the second drag after the first: once the window has moved by one drag,
+  // the first one has had its effect, which must be none.
   drag(before.topLeft() + kCaption);
+  EXPECT_TRUE(PumpUntil([&] { return moved({80, 48}); }, kPatience));
   const QRect after = *Desktop->WindowGeometry(*window);
-  EXPECT_NEAR(after.x() - before.x(), 80, 12);
+  EXPECT_NEAR(after.x() - before.x(), 80, 12) << "only the backdrop drags";
   EXPECT_NEAR(after.y() - before.y(), 48, 12);
+  EXPECT_TRUE(MainWindowShown()) << "released away from the button, no click";
 
   // A right click on the backdrop opens the skinned system menu; Escape closes it.
   const QPoint backdrop = after.topLeft() + kCaption;
   Desktop->Xdotool({"mousemove", std::to_string(backdrop.x()), std::to_string(backdrop.y()), "click", "3"});
-  EXPECT_TRUE(Menu(5s)) << "the system menu did not open";
+  EXPECT_TRUE(Menu(kPatience)) << "the system menu did not open";
   SaveScreenshot(Desktop->Screenshot(), "system_menu");
 }
 
@@ -472,13 +537,13 @@ TEST_F(TrayProgramTest, ADatabaseThatCannotBeOpenedIsSaidInAMessageBox) {
   match.Name = QStringLiteral("伏案宝");
   match.Pid = Program->Pid();
   match.OverrideRedirect = false;
-  const auto box = Desktop->FindWindow(match, 15s);
+  const auto box = Desktop->FindWindow(match, kPatience);
   ASSERT_TRUE(box) << "no message box; seen: " << SaveScreenshot(Desktop->Screenshot(), "database_message_missing");
   SaveScreenshot(Settled(*box), "database_message");
   EXPECT_EQ(Program->Wait(0ms), std::nullopt) << "the program waits for the person to read it";
   Desktop->Xdotool({"windowactivate", "--sync", std::to_string(*box)});
   Desktop->Xdotool({"key", "--window", std::to_string(*box), "Return"});
-  EXPECT_EQ(Program->Wait(10s), 1);
+  EXPECT_EQ(Program->Wait(kPatience), 1);
 }
 
 TEST_F(TrayProgramTest, TheMainWindowWithTheMainPageLooksAsDesigned) {
@@ -486,7 +551,7 @@ TEST_F(TrayProgramTest, TheMainWindowWithTheMainPageLooksAsDesigned) {
   Start();
   const auto window = OpenMainWindow();
   ASSERT_TRUE(window);
-  ExpectLooksLikeReference(Settled(*window), QStringLiteral("main_window"), {kTimeLabel});
+  ExpectLooksLikeReference(*window, QStringLiteral("main_window"), {kTimeLabel});
 }
 
 // A desktop with no notification area at all: jwm without its tray.
@@ -522,27 +587,27 @@ TEST_F(NoTrayProgramTest, TheMainWindowShowsCarriesTheMenuAndMinimisesInsteadOfV
   PlanExists();
   Program = Run();
   ASSERT_TRUE(Program);
-  const auto window = MainWindow(15s);
+  const auto window = MainWindow(kPatience);
   ASSERT_TRUE(window) << "the main window must show when there is no tray";
-  EXPECT_TRUE(Balloon(10s)) << "the one-time hint, in the skin's colours";
+  EXPECT_TRUE(Balloon(kPatience)) << "the one-time hint, in the skin's colours";
   const QImage seen = Settled(*window);
   SaveScreenshot(seen, "no_tray_main_window");
   const QRect frame = *Desktop->WindowGeometry(*window);
 
   // The menu button beside the close button opens the tray menu.
   Click(frame.topLeft() + QPoint(frame.width() - 64 + 12, 12 + 12));
-  ASSERT_TRUE(Menu(5s)) << "no menu; seen: " << SaveScreenshot(Desktop->Screenshot(), "no_tray_menu_missing");
+  ASSERT_TRUE(Menu(kPatience)) << "no menu; seen: " << SaveScreenshot(Desktop->Screenshot(), "no_tray_menu_missing");
   Desktop->Xdotool({"key", "Escape"});
   Pause(500ms);
 
   // The close button minimises: the window is still there to be found.
   Click(frame.topLeft() + QPoint(frame.width() - kCloseButtonRight, kCloseButtonTop));
-  EXPECT_TRUE(PumpUntil([&] { return Iconic(*window); }, 5s)) << "minimised, not hidden";
+  EXPECT_TRUE(PumpUntil([&] { return Iconic(*window); }, kPatience)) << "minimised, not hidden";
   // Starting the program again brings it back.
   auto second = Run();
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->Wait(15s), 0);
-  EXPECT_TRUE(PumpUntil([&] { return !Iconic(*window) && MainWindowShown(); }, 5s));
+  EXPECT_EQ(second->Wait(kPatience), 0);
+  EXPECT_TRUE(PumpUntil([&] { return !Iconic(*window) && MainWindowShown(); }, kPatience));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // monitor; XInput 2 when the session offers none of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -36,9 +37,10 @@ uint32_t IdleFor(ybc::test::THookLibrary& hook) {
   return platform::TickDiff(last, Now());
 }
 
-// Waits (five seconds at most) until the hook reports the user idle for at least 200 ms.
+// Waits (thirty seconds at most, for a busy machine) until the hook reports the user idle for
+// at least 200 ms.
 bool WaitUntilIdle(ybc::test::THookLibrary& hook) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (std::chrono::steady_clock::now() < deadline) {
     if (IdleFor(hook) >= 200) return true;
     std::this_thread::sleep_for(20ms);
@@ -55,8 +57,9 @@ void ExpectLastInputFollows(ybc::test::THookLibrary& hook, const std::function<v
   act();
   const uint32_t after = Now();
 
+  // Active from the input on, and after the idle notice the input's moment: either shows.
   bool sawActive = false;
-  const auto deadline = std::chrono::steady_clock::now() + 800ms;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (!sawActive && std::chrono::steady_clock::now() < deadline) {
     const uint32_t last = Info(hook).LastInputTick;
     sawActive = last != idleSince && platform::TickDiff(before, last) <= platform::TickDiff(before, Now());
@@ -65,10 +68,15 @@ void ExpectLastInputFollows(ybc::test::THookLibrary& hook, const std::function<v
   EXPECT_TRUE(sawActive) << "the input did not move the last-input tick";
 
   ASSERT_TRUE(WaitUntilIdle(hook)) << "no idle notice after the input";
+  const uint32_t seen = Now();
   const TYBCHookInfo info = Info(hook);
-  // The notice comes a second after the input; a little scheduling delay moves it later.
-  EXPECT_LE(platform::TickDiff(before - 50, info.LastInputTick), platform::TickDiff(before - 50, after) + 300)
-      << "last input " << info.LastInputTick << ", input between " << before << " and " << after;
+  // The notice comes a second after the input, and the hook dates the input a second before it
+  // took the notice: a little scheduling delay moves it later, and a busy machine's delay
+  // more, though never past the moment the test saw the notice's effect.
+  const uint32_t lateBy = uint32_t(std::max(0, int32_t(seen - 1000 - after)));
+  EXPECT_LE(platform::TickDiff(before - 50, info.LastInputTick), platform::TickDiff(before - 50, after) + lateBy + 300)
+      << "last input " << info.LastInputTick << ", input between " << before << " and " << after << ", notice seen at "
+      << seen;
   EXPECT_EQ(info.KeyStroke + info.MouseClick + info.MouseMove + info.MouseWheel, 0u) << "a compositor counts nothing";
 
   std::this_thread::sleep_for(400ms);
@@ -167,7 +175,7 @@ TEST_F(HookWayland, XInput2WhenTheSessionTellsNoIdleTime) {
 
   ASSERT_EQ(std::system("xdotool key a key b"), 0);
   uint32_t keys = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (keys < 2 && std::chrono::steady_clock::now() < deadline) {
     keys += Info(*hook).KeyStroke;
     std::this_thread::sleep_for(10ms);

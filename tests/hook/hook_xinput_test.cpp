@@ -42,11 +42,11 @@ TCounts Add(TCounts total, const TYBCHookInfo& info) {
   return total;
 }
 
-// Gathers counts until they reach Expected (or two seconds pass), then a little longer so
-// that extra events would show.
+// Gathers counts until they reach Expected (or thirty seconds pass, on a busy machine), then a
+// little longer so that extra events would show.
 TCounts Collect(const TCounts& expected) {
   TCounts total;
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (std::chrono::steady_clock::now() < deadline && !(total == expected)) {
     TYBCHookInfo info{};
     Hook->GetHookInfo(&info);
@@ -135,10 +135,11 @@ class TOtherClient {
     XGrabKey(FDisplay, XKeysymToKeycode(FDisplay, XK_Tab), Mod1Mask, Root(), False, GrabModeAsync, GrabModeAsync);
     XSync(FDisplay, False);
   }
-  // Whether a key press reached this client within a short wait.
-  bool ReceivedKeyPress() {
+  // Whether a key press reached this client within the limit.
+  bool ReceivedKeyPress(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     bool received = false;
-    for (int i = 0; i < 30; ++i) {
+    while (!received && std::chrono::steady_clock::now() < deadline) {
       XSync(FDisplay, False);
       while (XPending(FDisplay) > 0) {
         XEvent event;
@@ -162,13 +163,13 @@ TEST_F(HookXInput, ProhibitGrabsTheKeyboardUntilReleased) {
   ASSERT_EQ(Hook->ProhibitHotkey(-1), 1);
   EXPECT_EQ(other.GrabKeyboard(), AlreadyGrabbed);
   Xdotool("key alt+Tab");
-  EXPECT_FALSE(other.ReceivedKeyPress()) << "a shortcut got through while prohibited";
+  EXPECT_FALSE(other.ReceivedKeyPress(300ms)) << "a shortcut got through while prohibited";
   EXPECT_EQ(Collect({2, 0, 0, 0}), (TCounts{2, 0, 0, 0})) << "keys still count during the grab";
 
   ASSERT_EQ(Hook->ProhibitHotkey(0), 1);
   EXPECT_EQ(other.GrabKeyboard(), GrabSuccess);
   Xdotool("key alt+Tab");
-  EXPECT_TRUE(other.ReceivedKeyPress()) << "the shortcut works again";
+  EXPECT_TRUE(other.ReceivedKeyPress(30s)) << "the shortcut works again";
   Collect({2, 0, 0, 0});
 }
 

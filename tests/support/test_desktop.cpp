@@ -32,7 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::x11::QuietConnection;
 
-constexpr auto kStartWait = 10s;
+constexpr auto kStartWait = 30s;
 constexpr int kTrayHeight = 32;
 // Deeper than any window manager nests its frames.
 constexpr int kMaxTreeDepth = 16;

@@ -40,19 +40,23 @@ TEST_F(SyncHelperTest, BackgroundCallRunsOnLoadingThreadAndCallerWaits) {
 
 TEST_F(SyncHelperTest, RequestsQueuedWhileBusyRunInOrderInOneWake) {
   std::vector<int> order;
-  std::atomic<int> queued{0};
+  std::atomic<int> returned{0};
   std::vector<std::thread> workers;
   for (int i = 0; i < 3; ++i) {
-    // Start each worker only after the previous one has queued, so the order is known.
     workers.emplace_back([&, i] {
-      ++queued;
       ybc::Synchronize([&, i] { order.push_back(i); });
+      ++returned;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The next worker starts once this one's call waits in the queue, so the order is known.
+    // The loop is not pumped meanwhile: the main thread stays busy.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ybc::QueuedCalls() < size_t(i + 1) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ybc::QueuedCalls(), size_t(i + 1));
   }
-  ASSERT_EQ(queued.load(), 3);
   QCoreApplication::sendPostedEvents(nullptr, 0);
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(PumpUntil([&] { return returned.load() == 3; }));
   for (auto& worker : workers) worker.join();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/data.h"
+#include "data/data_json.h"
 #include "data_fuzz_entry.h"
 
 namespace {
@@ -60,11 +61,28 @@ TEST(JsonLoader, LoadsWhatTheTreeLoaderLoadsAndLeavesItTheRest) {
       {"an empty object deeper than that still loads", Nested("{\"a\":", "}", 257, "{}"), JsonLoad::Loaded},
       {"deepest arrays that load", "{\"a\":" + Nested("[", "]", 256, "1") + "}", JsonLoad::Loaded},
       {"arrays one level too deep", "{\"a\":" + Nested("[", "]", 257, "1") + "}", JsonLoad::TooDeep},
+      {"a number alone", "1", JsonLoad::Scalar},
+      {"a number and then text", "\r1p\n{", JsonLoad::Scalar},
+      {"a null alone", " null ", JsonLoad::Scalar},
+      {"a string alone", R"("s")", JsonLoad::Scalar},
+      {"a word alone after a comment", "/* c */ true", JsonLoad::Scalar},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Label);
     EXPECT_EQ(Load(c.Text), c.Expected);
     EXPECT_TRUE(Agree(c.Text)) << c.Text.substr(0, 200);
+  }
+}
+
+TEST(JsonLoader, TheReaderRefusesAScalarAndKeepsNothing) {
+  for (const char* text : {"1", " \"s\" ", "null", "/* c */ false", "\r1p\n"}) {
+    SCOPED_TRACE(text);
+    auto holder = ybc::MakeObject<TYBCData, IYBCData>();
+    auto& target = *static_cast<TYBCData*>(holder.Get());
+    target.Slot(u"old").SetInt64(1);
+    EXPECT_FALSE(ybc::ReadJson(target, QString::fromUtf8(text)));
+    EXPECT_EQ(target.Count(), 0);
+    EXPECT_EQ(target.Next(), nullptr);
   }
 }
 

@@ -2,14 +2,17 @@
 // through the saver with the service's own HTTP client.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "base/text.h"
@@ -50,6 +53,14 @@ class SaveWebPageTest : public ::testing::Test {
 <body><img src="img/a.png"><img src="img/a.png"><img src="img/404.png"><img src="/%2e%2e/%2e%2e/%2e%2e/escape.png">
 <a href="next.html">next</a><a href="/">home</a></body></html>)html");
     serve("/site/img/q.png", "Q", "image/png");
+    serve("/site/img/clash.png", "CLASH", "image/png");
+    serve("/site/img/clash.png/inner.png", "INNER", "image/png");
+    serve("/site/page.html/x.png", "X", "image/png");
+    serve("/v1.0", "VERSION", "application/octet-stream");
+    serve("/site/img/big.png", std::string(256 * 1024, 'B'), "image/png");
+    server.Get(R"(/site/img/n+\.png)", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("LONG", "image/png");
+    });
     serve("/site/img/sp ace.png", "SP", "image/png");
     serve("/site/img/100%.png", "PERCENT", "image/png");
     FServer.Server().Get("/site/page.html", [this](const httplib::Request&, httplib::Response& response) {
@@ -96,12 +107,24 @@ class SaveWebPageTest : public ::testing::Test {
     return document;
   }
 
-  // The page's text as given, at the page's address.
-  ybc::ComPtr<IYBCHtmlDocument> Page(const QString& text) {
+  // The page's text as given, at the page's address or another one.
+  ybc::ComPtr<IYBCHtmlDocument> Page(const QString& text, const QString& url = {}) {
     auto loader = FInternet.Query<IYBCHtmlLoader>();
     ybc::ComPtr<IYBCHtmlDocument> document;
-    ybc::Check(loader->LoadFromText(ybc::QBStr(text), ybc::QBStr(FPage), document.Out()));
+    ybc::Check(loader->LoadFromText(ybc::QBStr(text), ybc::QBStr(url.isEmpty() ? FPage : url), document.Out()));
     return document;
+  }
+
+  // Saves the page through the service; the "unwritable" its callback's data object holds then.
+  QString SaveReportingUnwritable(IYBCHtmlDocument* document) {
+    auto callback = ybc::MakeObject<ybc::test::TestCallback>(ybc::CreateData());
+    YBCBool ok = YBC_FALSE;
+    EXPECT_EQ(FInternet->SaveWebPage(document, callback.Get(), YBC_TRUE, nullptr, nullptr, ybc::QBStr(FFolder), &ok),
+              YBC_S_OK);
+    EXPECT_TRUE(YBCToBool(ok));
+    ybc::BStr unwritable;
+    ybc::Check(callback->Data().GetString(ybc::BStr(u"unwritable"), unwritable.Out()));
+    return ybc::FromBStr(unwritable.Get());
   }
 
   // A saver on the service's HTTP client, reporting progress to callback.
@@ -355,6 +378,74 @@ TEST_F(SaveWebPageTest, ReferencesLeftAloneComeOutByteForByte) {
   const QByteArray page = file.readAll();
   for (const char* attribute : untouched)
     EXPECT_TRUE(page.contains(attribute)) << attribute << " in " << page.toStdString();
+}
+
+struct UnwritableCase {
+  const char* Label;
+  const char* PagePath;  // where the page lies on the server
+  std::string Html;
+  std::string Online;  // the reference that stays online, as written
+  const char* Saved;   // a file saved beside it, below the host's folder, and its content
+  const char* Content;
+};
+
+// One resource whose file cannot be written leaves only itself online: the save goes on, the
+// page and the other resources are saved, and the caller learns the address.
+TEST_F(SaveWebPageTest, AResourceThatCannotBeStoredStaysOnlineAndTheRestIsSaved) {
+  const std::string longName = "img/" + std::string(300, 'n') + ".png";
+  const UnwritableCase cases[] = {
+      // Images are taken from the last.
+      {"a folder of its name is in the way", "/site/page.html",
+       R"(<img src="img/clash.png"><img src="img/clash.png/inner.png"><img src="img/a.png">)", "img/clash.png",
+       "site/img/clash.png/inner.png", "INNER"},
+      {"a file of its folder's name is in the way", "/site/page.html",
+       R"(<img src="img/clash.png/inner.png"><img src="img/clash.png"><img src="img/a.png">)",
+       "img/clash.png/inner.png", "site/img/clash.png", "CLASH"},
+      {"it would make the page's file a folder", "/site/page.html",
+       R"(<img src="page.html/x.png"><img src="img/a.png">)", "page.html/x.png", "site/img/a.png", "A"},
+      {"it is the page's own file", "/site/page.html", R"(<script src="page.html"></script><img src="img/a.png">)",
+       "page.html", "site/img/a.png", "A"},
+      {"its file would stand where the page's folder goes", "/v1.0/page.html",
+       R"(<img src="/site/img/a.png"><img src="/v1.0">)", "/v1.0", "site/img/a.png", "A"},
+      {"its name is longer than a file's name may be", "/site/page.html",
+       "<img src=\"" + longName + "\"><img src=\"img/a.png\">", longName, "site/img/a.png", "A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    QDir(FFolder).removeRecursively();
+    const QString pageUrl = QString::fromStdString(FServer.Url(c.PagePath));
+    const QString host = QStringLiteral("127.0.0.1:%1/").arg(FServer.Port());
+    const QString unwritable = SaveReportingUnwritable(Page(QString::fromStdString(c.Html), pageUrl).Get());
+    EXPECT_EQ(unwritable, QUrl(pageUrl).resolved(QUrl(QString::fromStdString(c.Online))).toString());
+    EXPECT_EQ(Saved(host + QString::fromUtf8(c.Saved)), QString::fromUtf8(c.Content));
+    const QString page = Saved(host + QString::fromUtf8(c.PagePath).mid(1));
+    EXPECT_TRUE(page.contains(QStringLiteral("src=\"%1\"").arg(QString::fromStdString(c.Online))))
+        << page.toStdString();
+  }
+}
+
+// A write that fails half-way (here: a file larger than the process may write) ends only that
+// resource.
+TEST_F(SaveWebPageTest, AFailedWriteEndsOnlyItsResource) {
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const QString unwritable =
+      SaveReportingUnwritable(Page(QStringLiteral(R"(<img src="img/a.png"><img src="img/big.png">)")).Get());
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(unwritable, QString::fromStdString(FServer.Url("/site/img/big.png")));
+  const QString host = QStringLiteral("127.0.0.1:%1/").arg(FServer.Port());
+  EXPECT_EQ(Saved(host + "site/img/a.png"), "A");
+  const QString page = Saved(host + "site/page.html");
+  EXPECT_TRUE(page.contains(QStringLiteral(R"(src="img/big.png")"))) << page.toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral(R"(src="./img/a.png")")));
+  EXPECT_FALSE(QFile::exists(FFolder + host + "site/img/big.png"));
+  EXPECT_EQ(Files().size(), 2) << "no partial file stays: " << Files().join(u' ').toStdString();
 }
 
 }  // namespace

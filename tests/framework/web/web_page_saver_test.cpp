@@ -216,6 +216,28 @@ TEST_F(WebPageSaverTest, ASaveOutOfTimeKeepsWhatItHasAndLeavesTheRestOnline) {
   EXPECT_TRUE(Read("site.test/dir/page.html").contains(QStringLiteral("src=\"img/a.png\"")));
 }
 
+TEST_F(WebPageSaverTest, AResourceInTheWayOfAnotherStaysOnlineOnceReportedAndTheSaveGoesOn) {
+  FServer["http://site.test/dir/img/c.png"] = "C";
+  FServer["http://site.test/dir/img/c.png/i.png"] = "I";
+  // Taken from the last: the folder c.png/ is made first, then c.png cannot be a file.
+  const auto document = ybc::MakeObject<ybc::TYBCHtmlDocument, IYBCHtmlDocument>(
+      QStringLiteral(R"(<img src="img/c.png"><img src="img/a.png"><img src="img/c.png"><img src="img/c.png/i.png">)"),
+      QStringLiteral("http://site.test/dir/page.html"), QString());
+  auto saver = Saver();
+  ASSERT_TRUE(saver.Save(document.Get(), true, {}, {}, FFolder, {}));
+  EXPECT_EQ(saver.Unwritable(), QStringList{QStringLiteral("http://site.test/dir/img/c.png")});
+  EXPECT_EQ(FRequests.count(QStringLiteral("http://site.test/dir/img/c.png")), 0) << "nothing fetched for it";
+  EXPECT_EQ(Read("site.test/dir/img/c.png/i.png"), "I");
+  EXPECT_EQ(Read("site.test/dir/img/a.png"), "A");
+  const QString page = Read("site.test/dir/page.html");
+  EXPECT_EQ(page.count(QStringLiteral(R"(src="img/c.png")")), 2) << page.toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral(R"(src="./img/a.png")")));
+
+  // The next save starts with an empty list.
+  ASSERT_TRUE(saver.Save(Document().Get(), true, {}, {}, FDir.path() + QStringLiteral("/again/"), {}));
+  EXPECT_TRUE(saver.Unwritable().isEmpty());
+}
+
 struct ReferenceCase {
   const char* Path;
   const char* Reference;

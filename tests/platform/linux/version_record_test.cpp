@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <string>
 #include <vector>
@@ -176,6 +177,22 @@ TEST(VersionRecord, CutLibraryNeverYieldsARecordItDoesNotHold) {
   // The section table sits at the end: any cut loses it, and with it the record.
   for (qsizetype cut = 0; cut < bytes.size(); cut += bytes.size() / 97 + 1) {
     EXPECT_FALSE(ParseFileVersion(std::span(data, size_t(cut)))) << "cut at " << cut;
+  }
+}
+
+// The fuzz harness starts from these seeds: each holds a record, so that every run begins on
+// the paths that find one.
+TEST(VersionRecord, EverySeedOfTheFuzzCorpusHoldsARecord) {
+  const QDir corpus(QStringLiteral(YBC_VERSION_CORPUS));
+  const QStringList seeds = corpus.entryList(QDir::Files);
+  ASSERT_GE(seeds.size(), 5);
+  for (const QString& seed : seeds) {
+    QFile file(corpus.filePath(seed));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << seed.toStdString();
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(ParseFileVersion(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()))),
+              (FileVersion{1, 0, 0, 0}))
+        << seed.toStdString();
   }
 }
 

@@ -86,9 +86,10 @@ TEST_F(MirrorTest, TypingAndTheBlinkingCaretReachTheMirror) {
   Pump();
   EXPECT_NE(Mirror->Picture(), before) << "the typed text is in the host's picture";
 
-  // No input now: only the caret changes the page.
+  // No input now: only the caret changes the page. It blinks about twice a second; a busy
+  // machine may take much longer.
   std::vector<QImage> seen{Mirror->Picture()};
-  for (int i = 0; i < 30 && seen.size() < 3; ++i) {
+  for (int i = 0; i < 400 && seen.size() < 3; ++i) {
     Pump(50);
     if (Mirror->Picture() != seen.back()) seen.push_back(Mirror->Picture());
   }

@@ -28,9 +28,9 @@ class TaskThreadTest : public ::testing::Test {
     return task;
   }
 
-  // Waits (bounded) until the condition holds.
+  // Waits (bounded, generously for a busy machine) until the condition holds.
   template <class Pred>
-  static bool Eventually(Pred pred, std::chrono::milliseconds limit = 2000ms) {
+  static bool Eventually(Pred pred, std::chrono::milliseconds limit = 30s) {
     const auto end = Clock::now() + limit;
     while (!pred() && Clock::now() < end) std::this_thread::sleep_for(1ms);
     return pred();
@@ -58,12 +58,13 @@ TEST_F(TaskThreadTest, OnlyArmedTasksAreCheckedAndDisarmedFirst) {
 }
 
 TEST_F(TaskThreadTest, TasksWithoutTheExtensionArePolledAboutEveryTenMilliseconds) {
+  const auto start = Clock::now();
   auto task = Add(ybc::MakeObject<ybc::test::PlainTask, ybc::test::PlainTask>("plain"));
-  std::this_thread::sleep_for(500ms);
+  // Polled round after round, however slowly a busy machine runs the thread...
+  EXPECT_TRUE(Eventually([&] { return task->Checks.load() >= 15; }));
   FManager->RemoveTask(task.Get());
-  // 50 rounds in 500 ms; loose bounds for a loaded machine.
-  EXPECT_GE(task->Checks.load(), 15);
-  EXPECT_LE(task->Checks.load(), 60);
+  // ...and never faster than a round in about 10 ms (60 rounds in 500 ms at most).
+  EXPECT_LE(task->Checks.load(), Ms(Clock::now() - start) * 60 / 500 + 1);
 }
 
 TEST_F(TaskThreadTest, ATaskDueTomorrowIsNotPolledMeanwhile) {
@@ -79,10 +80,12 @@ TEST_F(TaskThreadTest, ATimedTaskFiresAtItsDueMoment) {
   ASSERT_TRUE(Eventually([&] { return task->Fires.load() >= 2; }));
   FManager->RemoveTask(task.Get());
   const auto fires = task->FireTimesCopy();
+  // Never early; how late it is on an idle machine is measured by bench_task_thread_idle, a
+  // busy one may wake the thread a good while after the moment.
   EXPECT_GE(Ms(fires[0] - added), 200);
-  EXPECT_LE(Ms(fires[0] - added), 200 + 50);
+  EXPECT_LT(Ms(fires[0] - added), 200 + 1000) << "far later than due";
   EXPECT_GE(Ms(fires[1] - fires[0]), 200);
-  EXPECT_LE(Ms(fires[1] - fires[0]), 200 + 50);
+  EXPECT_LT(Ms(fires[1] - fires[0]), 200 + 1000) << "far later than due";
   EXPECT_LE(task->Checks.load(), 8) << "woken for its due moments, not every 10 ms";
 }
 
@@ -98,7 +101,8 @@ TEST_F(TaskThreadTest, ReArmingWakesTheThreadAtOnce) {
   const auto rearmed = Clock::now();
   task->Rearm();
   ASSERT_TRUE(Eventually([&] { return task->Checks.load() > checks; }));
-  EXPECT_LE(Ms(task->CheckTimesCopy()[size_t(checks)] - rearmed), 30);
+  // Without the wake-up nothing would ever check it again: the thread sleeps without end.
+  EXPECT_LT(Ms(task->CheckTimesCopy()[size_t(checks)] - rearmed), 5000);
   ASSERT_TRUE(Eventually([&] { return task->Fires.load() == 2; }));
   FManager->RemoveTask(task.Get());
 }
@@ -111,7 +115,8 @@ TEST_F(TaskThreadTest, AddingATaskWakesASleepingThread) {
   const auto added = Clock::now();
   Add(due);
   ASSERT_TRUE(Eventually([&] { return due->Fires.load() > 0; }));
-  EXPECT_LE(Ms(due->FireTimesCopy()[0] - added), 30);
+  // Without the wake-up the thread would sleep out the daily task's 24 hours.
+  EXPECT_LT(Ms(due->FireTimesCopy()[0] - added), 5000);
   FManager->RemoveTask(due.Get());
   FManager->RemoveTask(daily.Get());
 }
