@@ -495,7 +495,7 @@ TEST_F(RestEndToEnd, FromThePopupToTheRestScreenTheDesktopIsNeverBare) {
         bare += popupShown || restShown ? 0 : 1;
         return restShown && !popupShown;
       },
-      15s);
+      kPatience);
   EXPECT_TRUE(reached) << "the rest screen did not take the popup's place";
   EXPECT_EQ(bare, 0) << "looks that found neither window";
 }
@@ -554,7 +554,7 @@ TEST_F(RestEndToEnd, ATrayMenuOpenedDuringTheCountdownStaysAboveThePopup) {
   menu.Pid = Program->Pid();
   menu.OverrideRedirect = true;
   menu.TopLevel = true;  // not the tray icon, of the same name and kind
-  const auto menuWindow = gDesktop->FindWindow(menu, 5s);
+  const auto menuWindow = gDesktop->FindWindow(menu, kPatience);
   ASSERT_TRUE(menuWindow) << "no tray menu";
   const auto popupWindow = Find(kPopupTitle, 0ms);
   ASSERT_TRUE(popupWindow) << "the popup went before the menu could be looked at";
