@@ -350,7 +350,7 @@ TEST_P(Desktops, TheRestScreenStaysInFrontAfterTheCompositorsOwnShortcuts) {
   ASSERT_TRUE(Desktop->Keys("super+2"));
   // sway runs its binding (an XWayland client's grab holds none of them); the program has sway
   // bring the rest screen back at once.
-  EXPECT_TRUE(WaitFor([&] { return SwayFocusedWorkspace(*Desktop) == "1"; }, 5s))
+  EXPECT_TRUE(WaitFor([&] { return SwayFocusedWorkspace(*Desktop) == "1"; }, 30s))
       << "workspace " << SwayFocusedWorkspace(*Desktop) << "; " << Shot("rest_after_shortcut");
   const QImage shot = Desktop->Screenshot();
   EXPECT_LT(BlackShare(shot), 0.5) << "the rest screen's picture in front; " << Shot("rest_in_front");

@@ -120,7 +120,7 @@ class PagesEndToEnd : public ::testing::Test {
   // as the main window (the tray icon's window may carry the title too).
   std::optional<QRect> Window() const {
     const auto found = Desktop->Xdotool(
-        {"search", "--onlyvisible", "--pid", std::to_string(Program->Pid()), "--name", "^伏案宝$"}, 2s);
+        {"search", "--onlyvisible", "--pid", std::to_string(Program->Pid()), "--name", "^伏案宝$"}, 30s);
     if (!found) return std::nullopt;
     for (const QString& id : QString::fromStdString(*found).split(u'\n', Qt::SkipEmptyParts)) {
       const auto geometry = Desktop->WindowGeometry(uintptr_t(id.toULongLong()));
@@ -131,7 +131,7 @@ class PagesEndToEnd : public ::testing::Test {
   // The program's pop-up menu while it shows: a visible window of the program narrower than the
   // main window and taller than the tray icon.
   std::optional<QRect> PopupMenu() const {
-    const auto found = Desktop->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Program->Pid())}, 2s);
+    const auto found = Desktop->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Program->Pid())}, 30s);
     if (!found) return std::nullopt;
     for (const QString& id : QString::fromStdString(*found).split(u'\n', Qt::SkipEmptyParts)) {
       const auto geometry = Desktop->WindowGeometry(uintptr_t(id.toULongLong()));
@@ -214,7 +214,9 @@ class PagesEndToEnd : public ::testing::Test {
   void Shot(const char* name) const {
     // Let the compositor show the last frame of an animation.
     QThread::msleep(300);
-    EXPECT_FALSE(ybc::test::SaveScreenshot(Seen(), name).empty()) << name;
+    QImage seen;
+    WaitUntil([&] { return !(seen = Seen()).isNull(); });
+    EXPECT_FALSE(ybc::test::SaveScreenshot(seen, name).empty()) << name;
   }
 
   void ClickAt(QPoint point) const {

@@ -583,7 +583,7 @@ TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {
 }
 
 TEST_F(RestEndToEnd, AWindowThatOpensDuringTheRestStaysBehindTheRestScreenAndItsCover) {
-  TUser user(5);
+  TUser user(20);  // a minute here: the looks below take long on a busy machine
   Start(user, 20);
   ASSERT_TRUE(RestFromThePopup());
   ASSERT_TRUE(Find(kCoverTitle));

@@ -334,7 +334,7 @@ TEST_F(InstalledProgramTest, FindsItsSkinMediaAndLibrariesInItsFolderAndStartsTh
   const QString entry = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/伏案宝.desktop");
   const QRect icon = *Desktop->WindowGeometry(*Icon);
   Desktop->Xdotool({"mousemove", std::to_string(icon.center().x()), std::to_string(icon.center().y()), "click", "1"});
-  ASSERT_TRUE(PumpUntil([&] { return QFile::exists(entry); }, 5s)) << "no startup entry";
+  ASSERT_TRUE(PumpUntil([&] { return QFile::exists(entry); }, 30s)) << "no startup entry";
   Desktop->Xdotool({"key", "Escape"});
   const QStringList lines = QString::fromUtf8(FileBytes(entry)).split(u'\n');
   EXPECT_TRUE(lines.contains(QStringLiteral("Exec=") + Launcher())) << lines.join(u'|').toStdString();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <QFile>
+#include <cstdio>
 #include <cstring>
 
 namespace ybc::test {
@@ -154,6 +155,27 @@ std::optional<std::string> Run(const std::vector<std::string>& args, const std::
 }  // namespace
 
 std::unique_ptr<RealDesktop> RealDesktop::Start(const RealDesktopOptions& options, std::string* why) {
+  // On a busy machine Mutter and its XWayland were seen to wait on each other for good at
+  // start, XWayland taking connections it never answered: a desktop whose XWayland does not
+  // answer is started again, three times at most.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    auto desktop = StartOnce(options, why);
+    if (!desktop) return nullptr;
+    if (desktop->XAnswers()) return desktop;
+    std::fprintf(stderr, "%s: XWayland %s answers no connection; the desktop is started again\n", desktop->Name(),
+                 desktop->FXDisplay.c_str());
+  }
+  if (why != nullptr) *why = "XWayland answered no connection three times";
+  return nullptr;
+}
+
+bool RealDesktop::XAnswers() const {
+  std::vector<std::string> env{"DISPLAY=" + FXDisplay};
+  if (!FXAuthority.empty()) env.push_back("XAUTHORITY=" + FXAuthority);
+  return Run({"xdotool", "getdisplaygeometry"}, env, kStartLimit).has_value();
+}
+
+std::unique_ptr<RealDesktop> RealDesktop::StartOnce(const RealDesktopOptions& options, std::string* why) {
   std::unique_ptr<RealDesktop> desktop(new RealDesktop());
   desktop->FKind = options.Kind;
   char folder[] = "/tmp/ybc-desktop-XXXXXX";

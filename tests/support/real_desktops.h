@@ -72,6 +72,9 @@ class RealDesktop {
   bool StartKwin();
   bool WaitForWayland(const std::string& socket);
   bool FindXDisplay();
+  static std::unique_ptr<RealDesktop> StartOnce(const RealDesktopOptions& options, std::string* why);
+  // Whether XWayland takes an X connection and answers it.
+  bool XAnswers() const;
   std::optional<std::string> RunHelper(const std::vector<std::string>& args) const;
 
   DesktopKind FKind = DesktopKind::Sway;

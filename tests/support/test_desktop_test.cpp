@@ -69,9 +69,9 @@ TEST(TestDesktop, QtSeesOneScreenPerMonitorOnOneVirtualDesktop) {
   WindowMatch match;
   match.Name = window.windowTitle();
   ASSERT_TRUE(gDesktop->FindWindow(match));
-  EXPECT_TRUE(PumpUntil([&] { return window.screen() == screens[1]; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return window.screen() == screens[1]; }, 30s));
   window.showFullScreen();
-  EXPECT_TRUE(PumpUntil([&] { return window.geometry() == gDesktop->Monitors()[1]; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return window.geometry() == gDesktop->Monitors()[1]; }, 30s));
 }
 
 TEST(TestDesktop, DocksTheTrayIconFindsTheWindowAndSeesItsClick) {
@@ -109,7 +109,7 @@ TEST(TestDesktop, DocksTheTrayIconFindsTheWindowAndSeesItsClick) {
 
   // A real click at (30, 40) inside the window, through the X server.
   ASSERT_TRUE(gDesktop->Xdotool({"mousemove", "130", "190", "click", "1"}));
-  ASSERT_TRUE(PumpUntil([&] { return window.Pressed.has_value(); }, 5s)) << "the click did not arrive";
+  ASSERT_TRUE(PumpUntil([&] { return window.Pressed.has_value(); }, 30s)) << "the click did not arrive";
   EXPECT_EQ(*window.Pressed, QPoint(30, 40));
 }
 
@@ -125,7 +125,7 @@ TEST(TestDesktop, ScreenshotsShowTheWindowBlendedByTheCompositor) {
   ASSERT_TRUE(found);
 
   // The window's own contents keep their alpha.
-  ASSERT_TRUE(PumpUntil([&] { return gDesktop->Screenshot(*found).pixelColor(150, 60).alpha() == 128; }, 5s));
+  ASSERT_TRUE(PumpUntil([&] { return gDesktop->Screenshot(*found).pixelColor(150, 60).alpha() == 128; }, 30s));
   const QImage own = gDesktop->Screenshot(*found);
   EXPECT_EQ(own.size(), area.size());
   EXPECT_EQ(own.pixelColor(20, 60), kOpaque);

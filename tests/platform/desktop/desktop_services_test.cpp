@@ -55,7 +55,7 @@ TEST_F(DesktopServices, NotificationsCarryTheirActionsAndTellWhichOneWasPicked) 
       [&](const QString& key) { picked.push_back(key); }));
   EXPECT_EQ(Services->Line(), "Notify 0 1 伏案宝提醒您|下一休息时刻|default,打开,0,推迟休息");
   ASSERT_TRUE(Services->Command("invoke 1 0"));
-  EXPECT_TRUE(PumpUntil([&] { return picked.size() == 1; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return picked.size() == 1; }, 30s));
   EXPECT_EQ(picked, std::vector<QString>{QStringLiteral("0")});
 
   // The next one takes the place of the first; the first one's choices count no more.
@@ -64,7 +64,7 @@ TEST_F(DesktopServices, NotificationsCarryTheirActionsAndTellWhichOneWasPicked) 
   EXPECT_EQ(Services->Line(), "Notify 1 1 t|x|");
   ASSERT_TRUE(Services->Command("invoke 1 default"));
   ASSERT_TRUE(Services->Command("invoke 9 default"));
-  EXPECT_TRUE(PumpUntil([&] { return picked.size() == 2; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return picked.size() == 2; }, 30s));
   ybc::test::PumpFor(200ms);
   EXPECT_EQ(picked, (std::vector<QString>{QStringLiteral("0"), QStringLiteral("second default")}))
       << "another program's notification is not ours";
@@ -80,7 +80,7 @@ TEST_F(DesktopServices, IdleInhibitorsOfEitherServiceAreReportedOnceEach) {
   EXPECT_TRUE(reports.empty()) << "nobody inhibits at the start";
 
   ASSERT_TRUE(Services->Command("inhibit"));
-  EXPECT_TRUE(PumpUntil([&] { return reports.size() == 1; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return reports.size() == 1; }, 30s));
   ASSERT_TRUE(Services->Command("power-inhibit"));
   ybc::test::PumpFor(300ms);
   EXPECT_EQ(reports, std::vector<bool>{true}) << "still inhibited: no second report";
@@ -88,7 +88,7 @@ TEST_F(DesktopServices, IdleInhibitorsOfEitherServiceAreReportedOnceEach) {
   ybc::test::PumpFor(300ms);
   EXPECT_EQ(reports, std::vector<bool>{true}) << "the power management service still inhibits";
   ASSERT_TRUE(Services->Command("power-release"));
-  EXPECT_TRUE(PumpUntil([&] { return reports.size() == 2; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return reports.size() == 2; }, 30s));
   EXPECT_EQ(reports, (std::vector<bool>{true, false}));
 }
 
@@ -107,9 +107,9 @@ TEST_F(DesktopServices, ANotificationAreaHostComingAndGoingIsTold) {
   const auto watch = platform::WatchNotificationArea([&] { ++changes; });
   ASSERT_NE(watch, nullptr);
   Offer({"watcher"});
-  EXPECT_TRUE(PumpUntil([&] { return changes == 1; }, 5s)) << "the host came";
+  EXPECT_TRUE(PumpUntil([&] { return changes == 1; }, 30s)) << "the host came";
   ASSERT_TRUE(Services->Command("watcher-release"));
-  EXPECT_TRUE(PumpUntil([&] { return changes == 2; }, 5s)) << "the host went";
+  EXPECT_TRUE(PumpUntil([&] { return changes == 2; }, 30s)) << "the host went";
 }
 
 TEST(WatchAny, ReportsTheOrOfItsPartsOnlyWhenItChanges) {

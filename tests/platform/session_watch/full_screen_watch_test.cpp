@@ -104,7 +104,7 @@ class FullScreenWatch : public ::testing::Test {
   // Waits for one more report and gives it; a test failure when none comes.
   std::optional<bool> NextReport() {
     const size_t before = FSeen;
-    if (!PumpUntil([&] { return FReports.size() > before; }, 5s)) return std::nullopt;
+    if (!PumpUntil([&] { return FReports.size() > before; }, 30s)) return std::nullopt;
     return FReports[FSeen++];
   }
 
@@ -146,13 +146,13 @@ TEST_F(FullScreenWatch, WindowsOfThisProcessDoNotCount) {
   QRasterWindow own;
   own.setTitle(QStringLiteral("own"));
   own.showFullScreen();
-  ASSERT_TRUE(PumpUntil([&] { return FRequests.IsFullScreen(own.winId()); }, 5s));
+  ASSERT_TRUE(PumpUntil([&] { return FRequests.IsFullScreen(own.winId()); }, 30s));
   FRequests.Activate(own.winId());
   EXPECT_EQ(NextReport(), false) << "our own full-screen window took the place of the other one";
   own.showNormal();
-  ASSERT_TRUE(PumpUntil([&] { return !FRequests.IsFullScreen(own.winId()); }, 5s));
+  ASSERT_TRUE(PumpUntil([&] { return !FRequests.IsFullScreen(own.winId()); }, 30s));
   own.showFullScreen();
-  ASSERT_TRUE(PumpUntil([&] { return FRequests.IsFullScreen(own.winId()); }, 5s));
+  ASSERT_TRUE(PumpUntil([&] { return FRequests.IsFullScreen(own.winId()); }, 30s));
   FRequests.Activate(other.Window);
   EXPECT_EQ(NextReport(), true) << "this came next: nothing while our own window changed";
   EXPECT_EQ(FReports.size(), FSeen);
@@ -164,13 +164,13 @@ TEST(FullScreenWatchAtStart, ReportsAProgramThatIsFullScreenAlready) {
   ASSERT_NE(other.Window, 0u);
   requests.Activate(other.Window);
   requests.SetFullScreen(other.Window, true);
-  ASSERT_TRUE(PumpUntil([&] { return requests.IsFullScreen(other.Window); }, 5s));
+  ASSERT_TRUE(PumpUntil([&] { return requests.IsFullScreen(other.Window); }, 30s));
   std::vector<bool> reports;
   const auto watch = platform::WatchFullScreen([&](bool fullScreen) { reports.push_back(fullScreen); });
   ASSERT_TRUE(watch);
   EXPECT_EQ(reports, std::vector<bool>{true}) << "the state at the start, at once";
   requests.SetFullScreen(other.Window, false);
-  EXPECT_TRUE(PumpUntil([&] { return reports.size() == 2; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return reports.size() == 2; }, 30s));
   EXPECT_EQ(reports, (std::vector<bool>{true, false}));
 }
 

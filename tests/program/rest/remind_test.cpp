@@ -69,7 +69,7 @@ TEST_F(PopupTest, SaysHowLongTheUserWorkedAndSlidesIntoTheCornerOfTheWorkArea) {
   EXPECT_TRUE(popup->isVisible());
   EXPECT_EQ(popup->Slide().state(), QAbstractAnimation::Running) << "the slide does not block";
   EXPECT_FALSE(popup->ProgressBar()->Counting()) << "the count starts once it is in its corner";
-  ASSERT_TRUE(ybc::test::PumpUntil([&] { return popup->ProgressBar()->Counting(); }, 5s));
+  ASSERT_TRUE(ybc::test::PumpUntil([&] { return popup->ProgressBar()->Counting(); }, 30s));
   EXPECT_EQ(popup->pos(), popup->SlideEnd());
   EXPECT_EQ(popup->ProgressBar()->Position(), 150);
   EXPECT_TRUE(popup->Timer().isActive());

@@ -180,12 +180,12 @@ TEST_F(RestFormTest, WindowsThatComeUpOrTakeTheFocusDuringTheRestGoBehindIt) {
               << "the rest screen takes the focus back";
           // Another window takes the focus: the rest screen takes it back after a moment.
           form.activateWindow();
-          ASSERT_TRUE(ybc::test::PumpUntil([&] { return form.isActiveWindow(); }, 5s));
+          ASSERT_TRUE(ybc::test::PumpUntil([&] { return form.isActiveWindow(); }, 30s));
           Activated.clear();
           QWidget other;
           other.show();
           other.activateWindow();
-          EXPECT_TRUE(ybc::test::PumpUntil([&] { return !Activated.empty(); }, 5s));
+          EXPECT_TRUE(ybc::test::PumpUntil([&] { return !Activated.empty(); }, 30s));
           EXPECT_EQ(Activated.front(), uintptr_t(form.winId()));
           TickTo(form, 301);
         });

@@ -87,7 +87,10 @@ class Program {
     if (!file.open(QIODevice::ReadOnly)) return {};
     QStringList lines;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-      if (!line.startsWith(QStringLiteral("YBOfficeHook:")) && !line.startsWith(QStringLiteral("qt."))) {
+      // The hook's and Qt's own notes (the offscreen platform cannot raise a window) are not
+      // the program's.
+      if (!line.startsWith(QStringLiteral("YBOfficeHook:")) && !line.startsWith(QStringLiteral("qt.")) &&
+          line != QStringLiteral("This plugin does not support raise()")) {
         lines << line;
       }
     }

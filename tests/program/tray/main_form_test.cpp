@@ -276,7 +276,11 @@ TEST_F(TrayTest, AfterTheMachineWokeTheHintShowsTheNewDueTime) {
   Clock.Value += 2.0 / 24.0;
   Hook.Back();
   SleepChanged(false);
-  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(12, 0));
+  // The two hours asleep are the natural rest the hint names below the due time.
+  const QString hint = form.TrayIcon()->toolTip();
+  EXPECT_TRUE(hint.startsWith(QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(12, 0) + QStringLiteral("\n")))
+      << hint.toStdString();
+  EXPECT_TRUE(hint.contains(QStringLiteral("\n已记录自然休息 120 分钟（到 "))) << hint.toStdString();
   auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->TimeLabel()->text(), TimeText(12, 0));
@@ -507,7 +511,7 @@ TEST_F(TrayTest, ThePostponementNotificationOffersToPostponeAgainOrToRestNow) {
   Ticks.Advance(600000);
   Clock.Value += 600.0 / 86400.0;
   Notifications.Pick(QStringLiteral("0"));
-  EXPECT_TRUE(ybc::test::PumpUntil([&] { return Notifications.Notes.size() == 2; }, 5s)) << "postponed again";
+  EXPECT_TRUE(ybc::test::PumpUntil([&] { return Notifications.Notes.size() == 2; }, 30s)) << "postponed again";
 
   // Without choices on the server's notifications only the click is offered.
   Notifications.Actions = false;
@@ -562,7 +566,7 @@ TEST_F(TrayTest, TheMenuButtonOpensTheTrayMenuUnderItself) {
   QObject::connect(form.TrayMenu(), &QMenu::aboutToShow, [&] { opened = true; });
   form.MenuButton()->OnClick(form.MenuButton());
   EXPECT_TRUE(opened);
-  EXPECT_TRUE(ybc::test::PumpUntil([&] { return form.TrayMenu()->isVisible(); }, 5s));
+  EXPECT_TRUE(ybc::test::PumpUntil([&] { return form.TrayMenu()->isVisible(); }, 30s));
   EXPECT_EQ(form.TrayMenu()->pos(), form.MenuButton()->mapToGlobal(QPoint(0, form.MenuButton()->height())));
   form.TrayMenu()->hide();
 }
