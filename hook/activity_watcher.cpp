@@ -1,4 +1,4 @@
-#include "activity_watcher.h"
+#include "hook/activity_watcher.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/scrnsaver.h>
 
-#include "tick_source.h"
+#include "platform/tick_source.h"
 
 namespace ybc::hook {
 

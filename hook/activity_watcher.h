@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "hook_common.h"
-#include "wake_pipe.h"
+#include "hook/hook_common.h"
+#include "hook/wake_pipe.h"
 
 namespace ybc::hook {
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <utility>
 
-#include "activity_watcher.h"
-#include "hook_common.h"
-#include "input_source.h"
-#include "mutter_idle_watcher.h"
-#include "tick_source.h"
-#include "wayland_display.h"
-#include "wayland_idle_watcher.h"
+#include "hook/activity_watcher.h"
+#include "hook/hook_common.h"
+#include "hook/mutter_idle_watcher.h"
+#include "hook/wayland_idle_watcher.h"
+#include "platform/input_source.h"
+#include "platform/linux/input/wayland_display.h"
+#include "platform/tick_source.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mutter_idle_watcher.h"
+#include "hook/mutter_idle_watcher.h"
 
 #include <poll.h>
 #include <time.h>
@@ -7,7 +7,7 @@
 
 #include <systemd/sd-bus.h>
 
-#include "tick_source.h"
+#include "platform/tick_source.h"
 
 namespace ybc::hook {
 

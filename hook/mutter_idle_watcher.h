@@ -6,9 +6,9 @@
 #include <memory>
 #include <thread>
 
-#include "idle_watcher.h"
-#include "session_bus.h"
-#include "wake_pipe.h"
+#include "hook/idle_watcher.h"
+#include "hook/wake_pipe.h"
+#include "platform/linux/input/session_bus.h"
 
 struct sd_bus_slot;
 

@@ -1,4 +1,4 @@
-#include "wayland_idle_watcher.h"
+#include "hook/wayland_idle_watcher.h"
 
 #include <poll.h>
 
@@ -8,8 +8,8 @@
 
 #include "ext-idle-notify-v1-client-protocol.h"
 #include "kde-idle-client-protocol.h"
-#include "tick_source.h"
-#include "wayland_display.h"
+#include "platform/linux/input/wayland_display.h"
+#include "platform/tick_source.h"
 
 namespace ybc::hook {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <thread>
 
-#include "idle_watcher.h"
-#include "input_source.h"
-#include "wake_pipe.h"
+#include "hook/idle_watcher.h"
+#include "hook/wake_pipe.h"
+#include "platform/input_source.h"
 
 namespace ybc::hook {
 

@@ -1,9 +1,9 @@
 #include <cstdlib>
 
-#include "backend.h"
-#include "backlight_backend.h"
-#include "ddc_backend.h"
-#include "file_backend.h"
+#include "monitor/backend.h"
+#include "monitor/backlight_backend.h"
+#include "monitor/ddc_backend.h"
+#include "monitor/file_backend.h"
 
 namespace ybc::monitor {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "monitor_common.h"
+#include "monitor/monitor_common.h"
 
 namespace ybc::monitor {
 

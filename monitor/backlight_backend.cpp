@@ -1,4 +1,4 @@
-#include "backlight_backend.h"
+#include "monitor/backlight_backend.h"
 
 #include <dlfcn.h>
 

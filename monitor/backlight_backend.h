@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "backend.h"
+#include "monitor/backend.h"
 
 namespace ybc::monitor {
 

@@ -1,4 +1,4 @@
-#include "ddc_backend.h"
+#include "monitor/ddc_backend.h"
 
 #include <dlfcn.h>
 

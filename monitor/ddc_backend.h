@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "backend.h"
+#include "monitor/backend.h"
 
 namespace ybc::monitor {
 

@@ -1,4 +1,4 @@
-#include "file_backend.h"
+#include "monitor/file_backend.h"
 
 #include <charconv>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "backend.h"
+#include "monitor/backend.h"
 
 namespace ybc::monitor {
 

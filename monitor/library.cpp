@@ -1,8 +1,8 @@
 // The library's three exports over the first backend that applies.
 #include <mutex>
 
-#include "backend.h"
-#include "monitor_common.h"
+#include "monitor/backend.h"
+#include "monitor/monitor_common.h"
 
 namespace {
 

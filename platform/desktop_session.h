@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "session_watch.h"
+#include "platform/session_watch.h"
 
 namespace platform {
 

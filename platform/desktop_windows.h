@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "session_watch.h"
+#include "platform/session_watch.h"
 
 namespace platform {
 

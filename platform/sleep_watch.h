@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "session_watch.h"
+#include "platform/session_watch.h"
 
 namespace platform {
 

@@ -10,16 +10,16 @@
 #include <cstring>
 #include <memory>
 
-#include "framework_binding.h"
-#include "main_form.h"
-#include "program_context.h"
-#include "qt_text.h"
-#include "qt_translations.h"
-#include "session_watch.h"
+#include "core/framework_binding.h"
+#include "core/qt_text.h"
+#include "platform/session_watch.h"
+#include "platform/tick_source.h"
+#include "platform/window_directory.h"
 #include "skin/application.h"
 #include "skin/skin_unit.h"
-#include "tick_source.h"
-#include "window_directory.h"
+#include "tray/main_form.h"
+#include "tray/program_context.h"
+#include "tray/qt_translations.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "linux/call_detector.h"
-#include "linux/sound_capture.h"
+#include "platform/linux/linux_call_detector.h"
+#include "platform/linux/sound_capture.h"
 
 extern char** environ;
 

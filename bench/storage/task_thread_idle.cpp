@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 #include "idle_wake_ups.h"
 #include "task_double.h"
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_html.h"
+#include "abi/ybc_ptr.h"
 #include "http_test_server.h"
 #include "test_callback.h"
-#include "ybc_framework.h"
-#include "ybc_html.h"
-#include "ybc_ptr.h"
 
 namespace {
 

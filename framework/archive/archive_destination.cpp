@@ -1,4 +1,4 @@
-#include "archive_destination.h"
+#include "archive/archive_destination.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "seven_zip_streams.h"
+#include "archive/seven_zip_streams.h"
 
 namespace sevenzip {
 

@@ -1,17 +1,17 @@
-#include "seven_zip.h"
+#include "archive/seven_zip.h"
 
 #include <fcntl.h>
 
 #include <QFile>
 #include <stdexcept>
 
-#include "archive_destination.h"
+#include "archive/archive_destination.h"
+#include "archive/seven_zip_engine.h"
+#include "archive/seven_zip_extract.h"
+#include "archive/seven_zip_progress.h"
+#include "archive/seven_zip_streams.h"
+#include "archive/seven_zip_update.h"
 #include "base/text.h"
-#include "seven_zip_engine.h"
-#include "seven_zip_extract.h"
-#include "seven_zip_progress.h"
-#include "seven_zip_streams.h"
-#include "seven_zip_update.h"
 
 using namespace sevenzip;
 

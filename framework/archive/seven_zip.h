@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 
 class TYBCSevenZip final : public TYBCInterfacedObject<IYBCSevenZip> {
  public:

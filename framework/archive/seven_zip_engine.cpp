@@ -1,4 +1,4 @@
-#include "seven_zip_engine.h"
+#include "archive/seven_zip_engine.h"
 
 #include <dlfcn.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "seven_zip_abi.h"
+#include "archive/seven_zip_abi.h"
 
 // Marks functions that call methods of the engine's own objects: their run-time type
 // information is the engine's, which the vptr check of the undefined-behaviour sanitizer

@@ -1,4 +1,4 @@
-#include "seven_zip_extract.h"
+#include "archive/seven_zip_extract.h"
 
 #include <sys/stat.h>
 

@@ -4,10 +4,10 @@
 #include <QString>
 #include <optional>
 
-#include "archive_destination.h"
-#include "seven_zip_engine.h"
-#include "seven_zip_progress.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_ptr.h"
+#include "archive/archive_destination.h"
+#include "archive/seven_zip_engine.h"
+#include "archive/seven_zip_progress.h"
 
 namespace sevenzip {
 

@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 
 namespace sevenzip {
 

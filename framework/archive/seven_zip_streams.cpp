@@ -1,4 +1,4 @@
-#include "seven_zip_streams.h"
+#include "archive/seven_zip_streams.h"
 
 #include <unistd.h>
 

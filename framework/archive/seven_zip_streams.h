@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "seven_zip_engine.h"
+#include "archive/seven_zip_engine.h"
 
 namespace sevenzip {
 

@@ -1,4 +1,4 @@
-#include "seven_zip_update.h"
+#include "archive/seven_zip_update.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "seven_zip_streams.h"
+#include "archive/seven_zip_streams.h"
 
 namespace sevenzip {
 

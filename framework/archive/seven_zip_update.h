@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "seven_zip_engine.h"
-#include "seven_zip_extract.h"
-#include "seven_zip_progress.h"
+#include "archive/seven_zip_engine.h"
+#include "archive/seven_zip_extract.h"
+#include "archive/seven_zip_progress.h"
 
 namespace sevenzip {
 

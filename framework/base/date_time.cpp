@@ -1,4 +1,4 @@
-#include "date_time.h"
+#include "base/date_time.h"
 
 #include <QDateTime>
 #include <chrono>

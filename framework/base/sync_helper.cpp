@@ -1,4 +1,4 @@
-#include "sync_helper.h"
+#include "base/sync_helper.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "abi/ybc_framework.h"
 #include "base/mutex.h"
-#include "never_destroyed.h"
-#include "ybc_framework.h"
+#include "platform/never_destroyed.h"
 
 namespace ybc {
 

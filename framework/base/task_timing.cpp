@@ -1,4 +1,4 @@
-#include "task_timing.h"
+#include "base/task_timing.h"
 
 namespace ybc {
 

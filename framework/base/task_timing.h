@@ -10,7 +10,7 @@
 #include <mutex>
 #include <optional>
 
-#include "ybc_interface.h"
+#include "abi/ybc_interface.h"
 
 namespace ybc {
 

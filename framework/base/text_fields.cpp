@@ -1,4 +1,4 @@
-#include "text_fields.h"
+#include "base/text_fields.h"
 
 namespace ybc {
 

@@ -1,4 +1,4 @@
-#include "bitmap_region.h"
+#include "core/bitmap_region.h"
 
 #include <algorithm>
 #include <cstddef>

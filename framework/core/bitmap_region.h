@@ -1,7 +1,7 @@
 // Window regions cut out of bitmaps.
 #pragma once
 
-#include "ybc_types.h"
+#include "abi/ybc_types.h"
 
 namespace ybc {
 

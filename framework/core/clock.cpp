@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "core/clock.h"
 
 #include "base/date_time.h"
 #include "base/parameters.h"

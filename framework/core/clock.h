@@ -4,9 +4,9 @@
 
 #include <mutex>
 
-#include "tick_source.h"
-#include "ybc_framework.h"
-#include "ybc_object.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "platform/tick_source.h"
 
 class TYBCClock final : public TYBCInterfacedObject<IYBCClock> {
  public:

@@ -10,7 +10,7 @@
 
 #include "base/sync_helper.h"
 #include "core/registry.h"
-#include "never_destroyed.h"
+#include "platform/never_destroyed.h"
 
 namespace {
 

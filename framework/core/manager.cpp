@@ -1,4 +1,4 @@
-#include "manager.h"
+#include "core/manager.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,16 +10,16 @@
 #include <mutex>
 #include <optional>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 #include "base/mutex.h"
 #include "core/manager_task_thread.h"
 #include "core/task_factory.h"
 #include "core/task_list.h"
+#include "platform/window_directory.h"
 #include "storage/database_opener.h"
 #include "update/start_update_step.h"
-#include "window_directory.h"
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
 
 namespace ybc {
 

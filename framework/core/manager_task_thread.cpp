@@ -1,4 +1,4 @@
-#include "manager_task_thread.h"
+#include "core/manager_task_thread.h"
 
 #include <algorithm>
 

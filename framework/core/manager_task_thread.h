@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "base/task_timing.h"
-#include "task_list.h"
+#include "core/task_list.h"
 
 namespace ybc {
 

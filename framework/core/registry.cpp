@@ -1,26 +1,26 @@
-#include "registry.h"
+#include "core/registry.h"
 
 #include <cstdio>
 #include <utility>
 
 #include "archive/seven_zip.h"
 #include "base/text.h"
-#include "clock.h"
+#include "core/clock.h"
 #include "core/manager.h"
+#include "core/schedule_task_factory.h"
+#include "core/utils.h"
 #include "data/data.h"
-#include "folders.h"
 #include "net/internet.h"
-#include "never_destroyed.h"
-#include "schedule_task_factory.h"
+#include "platform/folders.h"
+#include "platform/never_destroyed.h"
+#include "platform/tick_source.h"
+#include "platform/window_directory.h"
 #include "storage/database_opener.h"
 #include "storage/db_config.h"
 #include "storage/debugger.h"
 #include "tasks/worker_threads.h"
-#include "tick_source.h"
 #include "update/update_installer.h"
-#include "utils.h"
 #include "web/page_service.h"
-#include "window_directory.h"
 
 namespace ybc {
 

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <thread>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 #include "core/manager.h"
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
 
 namespace ybc {
 

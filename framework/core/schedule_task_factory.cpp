@@ -1,4 +1,4 @@
-#include "schedule_task_factory.h"
+#include "core/schedule_task_factory.h"
 
 #include "base/text.h"
 #include "core/registry.h"

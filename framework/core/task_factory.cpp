@@ -1,4 +1,4 @@
-#include "task_factory.h"
+#include "core/task_factory.h"
 
 namespace ybc {
 

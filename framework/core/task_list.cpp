@@ -1,4 +1,4 @@
-#include "task_list.h"
+#include "core/task_list.h"
 
 #include <algorithm>
 

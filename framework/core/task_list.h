@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 #include "base/mutex.h"
 #include "base/task_timing.h"
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
 
 namespace ybc {
 

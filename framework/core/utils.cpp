@@ -1,4 +1,4 @@
-#include "utils.h"
+#include "core/utils.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,15 +7,15 @@
 #include <array>
 #include <stdexcept>
 
+#include "abi/ybc_ptr.h"
 #include "base/parameters.h"
 #include "base/text.h"
 #include "base/text_fields.h"
-#include "bitmap_region.h"
-#include "folders.h"
-#include "tick_source.h"
-#include "version_record.h"
-#include "window_activation.h"
-#include "ybc_ptr.h"
+#include "core/bitmap_region.h"
+#include "platform/folders.h"
+#include "platform/tick_source.h"
+#include "platform/version_record.h"
+#include "platform/window_activation.h"
 
 using ybc::ClearOut;
 

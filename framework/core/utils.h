@@ -2,8 +2,8 @@
 // numbers, tick spans, text fields, digests, window activation and window regions.
 #pragma once
 
-#include "ybc_framework.h"
-#include "ybc_object.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
 
 class TYBCUtils final : public TYBCInterfacedObject<IYBCUtils> {
  public:

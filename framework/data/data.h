@@ -6,10 +6,10 @@
 #include <QStringView>
 #include <vector>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 #include "data/element_data.h"
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
 
 namespace ybc {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "ybc_framework.h"
+#include "abi/ybc_framework.h"
 
 class TYBCData;
 

@@ -1,4 +1,4 @@
-#include "cookie_store.h"
+#include "net/cookie_store.h"
 
 #include <QDateTime>
 #include <QDir>

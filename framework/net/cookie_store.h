@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "curl_handle.h"
+#include "net/curl_handle.h"
 
 namespace ybc {
 

@@ -1,4 +1,4 @@
-#include "curl_handle.h"
+#include "net/curl_handle.h"
 
 #include <mutex>
 

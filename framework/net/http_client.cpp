@@ -1,4 +1,4 @@
-#include "http_client.h"
+#include "net/http_client.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -6,11 +6,11 @@
 #include <functional>
 #include <optional>
 
+#include "abi/ybc_ptr.h"
 #include "base/text_fields.h"
-#include "cookie_store.h"
-#include "curl_handle.h"
-#include "web_text.h"
-#include "ybc_ptr.h"
+#include "net/cookie_store.h"
+#include "net/curl_handle.h"
+#include "net/web_text.h"
 
 namespace ybc {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ybc_framework.h"
+#include "abi/ybc_framework.h"
 
 namespace ybc {
 

@@ -1,12 +1,12 @@
-#include "internet.h"
+#include "net/internet.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "base/parameters.h"
 #include "base/text.h"
-#include "internet_check_thread.h"
-#include "web_text.h"
+#include "net/internet_check_thread.h"
+#include "net/web_text.h"
 
 namespace ybc {
 

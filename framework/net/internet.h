@@ -10,12 +10,12 @@
 #include <mutex>
 #include <vector>
 
-#include "cookie_store.h"
-#include "http_client.h"
-#include "web_pages.h"
-#include "ybc_framework.h"
-#include "ybc_html.h"
-#include "ybc_object.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_html.h"
+#include "abi/ybc_object.h"
+#include "net/cookie_store.h"
+#include "net/http_client.h"
+#include "net/web_pages.h"
 
 namespace ybc {
 

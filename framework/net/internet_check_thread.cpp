@@ -1,8 +1,8 @@
-#include "internet_check_thread.h"
+#include "net/internet_check_thread.h"
 
 #include "base/sync_helper.h"
 #include "base/text.h"
-#include "http_client.h"
+#include "net/http_client.h"
 
 namespace ybc {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 
 namespace ybc {
 

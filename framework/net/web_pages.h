@@ -5,9 +5,9 @@
 
 #include <QString>
 
-#include "ybc_framework.h"
-#include "ybc_html.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_html.h"
+#include "abi/ybc_ptr.h"
 
 namespace ybc {
 

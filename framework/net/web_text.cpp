@@ -1,4 +1,4 @@
-#include "web_text.h"
+#include "net/web_text.h"
 
 #include <QDate>
 #include <QStringDecoder>

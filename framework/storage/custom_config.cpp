@@ -1,4 +1,4 @@
-#include "custom_config.h"
+#include "storage/custom_config.h"
 
 #include "base/parameters.h"
 #include "base/text.h"

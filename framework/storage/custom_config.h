@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QString>
 
-#include "ybc_framework.h"
-#include "ybc_object.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
 
 namespace ybc {
 

@@ -1,4 +1,4 @@
-#include "database_opener.h"
+#include "storage/database_opener.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <set>
 
-#include "sqlite_database.h"
+#include "storage/sqlite_database.h"
 
 namespace ybc {
 

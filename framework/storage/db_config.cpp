@@ -1,10 +1,10 @@
-#include "db_config.h"
+#include "storage/db_config.h"
 
 #include <optional>
 #include <stdexcept>
 
 #include "base/text.h"
-#include "sqlite_database.h"
+#include "storage/sqlite_database.h"
 
 namespace ybc {
 

@@ -3,8 +3,8 @@
 // ident + "." + section.
 #pragma once
 
-#include "custom_config.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_ptr.h"
+#include "storage/custom_config.h"
 
 namespace ybc {
 

@@ -1,9 +1,9 @@
-#include "debugger.h"
+#include "storage/debugger.h"
 
 #include <stdexcept>
 
 #include "base/text.h"
-#include "sqlite_database.h"
+#include "storage/sqlite_database.h"
 
 namespace ybc {
 

@@ -2,9 +2,9 @@
 // other two outputs accept their text and discard it (unitYBCDebugger).
 #pragma once
 
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 
 namespace ybc {
 

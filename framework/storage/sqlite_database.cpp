@@ -1,4 +1,4 @@
-#include "sqlite_database.h"
+#include "storage/sqlite_database.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,11 +6,11 @@
 #include <map>
 #include <mutex>
 
+#include "abi/ybc_memory_stream.h"
 #include "base/parameters.h"
 #include "base/text.h"
 #include "data/data.h"
-#include "never_destroyed.h"
-#include "ybc_memory_stream.h"
+#include "platform/never_destroyed.h"
 
 namespace ybc {
 

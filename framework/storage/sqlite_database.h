@@ -7,10 +7,10 @@
 #include <variant>
 #include <vector>
 
-#include "sqlite_handles.h"
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
+#include "storage/sqlite_handles.h"
 
 namespace ybc {
 

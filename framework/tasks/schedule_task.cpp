@@ -3,10 +3,10 @@
 #include <system_error>
 #include <thread>
 
+#include "abi/ybc_variant.h"
 #include "base/sync_helper.h"
 #include "base/text.h"
-#include "worker_threads.h"
-#include "ybc_variant.h"
+#include "tasks/worker_threads.h"
 
 using ybc::BStr;
 using ybc::ComPtr;

@@ -10,11 +10,11 @@
 #include <memory>
 #include <mutex>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 #include "base/task_timing.h"
 #include "tasks/task_services.h"
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
 
 namespace ybc {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "tick_source.h"
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
+#include "platform/tick_source.h"
 
 namespace ybc {
 

@@ -1,8 +1,8 @@
-#include "worker_threads.h"
+#include "tasks/worker_threads.h"
 
 #include <algorithm>
 
-#include "never_destroyed.h"
+#include "platform/never_destroyed.h"
 
 namespace ybc {
 

@@ -1,4 +1,4 @@
-#include "update_installer.h"
+#include "update/update_installer.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,8 +7,8 @@
 #include "archive/seven_zip.h"
 #include "base/text.h"
 #include "data/data.h"
-#include "process.h"
-#include "update_package.h"
+#include "platform/process.h"
+#include "update/update_package.h"
 
 namespace ybc {
 

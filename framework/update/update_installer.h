@@ -8,11 +8,11 @@
 #include <memory>
 #include <optional>
 
-#include "publisher_key.h"
-#include "start_update_step.h"
-#include "update_package.h"
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
+#include "update/publisher_key.h"
+#include "update/start_update_step.h"
+#include "update/update_package.h"
 
 namespace ybc {
 

@@ -1,4 +1,4 @@
-#include "update_package.h"
+#include "update/update_package.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -6,8 +6,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "abi/ybc_ptr.h"
 #include "base/text.h"
-#include "ybc_ptr.h"
 
 namespace ybc {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "ybc_framework.h"
+#include "abi/ybc_framework.h"
 
 namespace ybc {
 

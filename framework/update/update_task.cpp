@@ -1,4 +1,4 @@
-#include "update_task.h"
+#include "update/update_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "abi/ybc_memory_stream.h"
 #include "base/text.h"
 #include "data/data.h"
 #include "data/data_json.h"
 #include "net/internet.h"
 #include "net/web_text.h"
-#include "process.h"
-#include "ybc_memory_stream.h"
+#include "platform/process.h"
 
 using ybc::BStr;
 using ybc::Check;

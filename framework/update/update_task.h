@@ -6,9 +6,9 @@
 
 #include <QString>
 
-#include "publisher_key.h"
 #include "tasks/http_get_task.h"
-#include "update_package.h"
+#include "update/publisher_key.h"
+#include "update/update_package.h"
 
 namespace ybc {
 

@@ -1,4 +1,4 @@
-#include "css_rules.h"
+#include "web/css_rules.h"
 
 namespace ybc {
 

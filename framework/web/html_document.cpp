@@ -1,4 +1,4 @@
-#include "html_document.h"
+#include "web/html_document.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "base/text.h"
-#include "css_rules.h"
+#include "web/css_rules.h"
 
 namespace ybc {
 

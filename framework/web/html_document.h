@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "ybc_html.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_html.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 
 // libxml2's own names for its document and node types.
 struct _xmlDoc;   // NOLINT(bugprone-reserved-identifier)

@@ -1,4 +1,4 @@
-#include "local_file_name.h"
+#include "web/local_file_name.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "page_service.h"
+#include "web/page_service.h"
 
 #include <chrono>
 
 #include "base/text.h"
-#include "html_document.h"
-#include "local_file_name.h"
+#include "web/html_document.h"
+#include "web/local_file_name.h"
 
 namespace ybc {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "net/web_pages.h"
-#include "web_page_saver.h"
+#include "web/web_page_saver.h"
 
 namespace ybc {
 

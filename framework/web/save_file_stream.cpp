@@ -1,4 +1,4 @@
-#include "save_file_stream.h"
+#include "web/save_file_stream.h"
 
 namespace ybc {
 

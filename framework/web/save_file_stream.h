@@ -6,8 +6,8 @@
 #include <QSaveFile>
 #include <QString>
 
-#include "ybc_object.h"
-#include "ybc_stream.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_stream.h"
 
 namespace ybc {
 

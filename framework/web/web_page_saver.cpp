@@ -1,4 +1,4 @@
-#include "web_page_saver.h"
+#include "web/web_page_saver.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,9 +7,9 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "abi/ybc_ptr.h"
 #include "base/text.h"
-#include "local_file_name.h"
-#include "ybc_ptr.h"
+#include "web/local_file_name.h"
 
 namespace ybc {
 

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <functional>
 
+#include "abi/ybc_html.h"
+#include "abi/ybc_ptr.h"
 #include "net/http_client.h"
-#include "save_file_stream.h"
-#include "ybc_html.h"
-#include "ybc_ptr.h"
+#include "web/save_file_stream.h"
 
 namespace ybc {
 

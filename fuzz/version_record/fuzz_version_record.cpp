@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "version_record.h"
+#include "platform/version_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto version = platform::ParseFileVersion(std::span(data, size));

@@ -1,4 +1,4 @@
-#include "linux/camera_scan.h"
+#include "platform/linux/camera_scan.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,8 +9,8 @@
 #include <limits>
 #include <system_error>
 
-#include "file_descriptor.h"
-#include "session_watch.h"
+#include "platform/linux/file_descriptor.h"
+#include "platform/session_watch.h"
 
 namespace platform {
 

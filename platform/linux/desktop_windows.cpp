@@ -1,4 +1,4 @@
-#include "desktop_windows.h"
+#include "platform/desktop_windows.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -6,8 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "x11_property.h"
-#include "x11_quiet_connection.h"
+#include "platform/linux/x11_property.h"
+#include "platform/x11_quiet_connection.h"
 
 namespace platform {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "session_watch.h"
+#include "platform/session_watch.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "x11_property.h"
-#include "x11_quiet_connection.h"
+#include "platform/linux/x11_property.h"
+#include "platform/x11_quiet_connection.h"
 
 namespace platform {
 

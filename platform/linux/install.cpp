@@ -1,4 +1,4 @@
-#include "install.h"
+#include "platform/install.h"
 
 #include <QDir>
 #include <QFile>

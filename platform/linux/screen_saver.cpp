@@ -1,4 +1,4 @@
-#include "screen_saver.h"
+#include "platform/screen_saver.h"
 
 #include <memory>
 

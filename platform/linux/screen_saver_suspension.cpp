@@ -1,4 +1,4 @@
-#include "screen_saver_suspension.h"
+#include "platform/screen_saver_suspension.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
 // logind's PrepareForSleep signal and a "delay" inhibitor lock on the system bus, through
 // sd-bus: the lock is a file descriptor that logind waits on before the machine sleeps;
 // closing it lets the machine go.
-#include "sleep_watch.h"
+#include "platform/sleep_watch.h"
 
 #include <fcntl.h>
 #include <systemd/sd-bus.h>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "file_descriptor.h"
+#include "platform/linux/file_descriptor.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "linux/sound_capture.h"
+#include "platform/linux/sound_capture.h"
 
 #include <pulse/pulseaudio.h>
 

@@ -1,4 +1,4 @@
-#include "startup_folder.h"
+#include "platform/startup_folder.h"
 
 #include <QDir>
 

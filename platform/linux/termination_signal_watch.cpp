@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "file_descriptor.h"
-#include "session_watch.h"
+#include "platform/linux/file_descriptor.h"
+#include "platform/session_watch.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "tick_source.h"
+#include "platform/tick_source.h"
 
-#include "never_destroyed.h"
+#include "platform/never_destroyed.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,7 +1,7 @@
 // The record is an ELF note (name "YBC", type 1, four 16-bit numbers) in the section
 // ".note.ybc.version". Every offset and size comes from the file, so each read is checked
 // against the image before it is made.
-#include "version_record.h"
+#include "platform/version_record.h"
 
 #include <QFile>
 #include <QFileInfo>

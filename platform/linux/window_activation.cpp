@@ -1,6 +1,6 @@
 // X11: the window manager is asked through the EWMH _NET_ACTIVE_WINDOW request; without a
 // window manager that supports it, the window is raised and given the input focus directly.
-#include "window_activation.h"
+#include "platform/window_activation.h"
 
 #include <poll.h>
 
@@ -12,7 +12,7 @@
 #include <X11/Xlib.h>
 
 #include <X11/Xutil.h>
-#include "x11_property.h"
+#include "platform/linux/x11_property.h"
 
 namespace platform {
 

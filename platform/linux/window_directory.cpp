@@ -2,10 +2,10 @@
 // named from a digest of the exact class name and title. A request carries the texts it
 // looks for, so that the owner compares them exactly; a message is answered only after the
 // owner's handler has run on the owner's thread.
-#include "window_directory.h"
+#include "platform/window_directory.h"
 
-#include "file_descriptor.h"
-#include "never_destroyed.h"
+#include "platform/linux/file_descriptor.h"
+#include "platform/never_destroyed.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "x11_property.h"
+#include "platform/linux/x11_property.h"
 
 namespace platform::x11 {
 

@@ -1,4 +1,4 @@
-#include "x11_quiet_connection.h"
+#include "platform/x11_quiet_connection.h"
 
 #include <mutex>
 #include <set>

@@ -1,4 +1,4 @@
-#include "activity_hook.h"
+#include "core/activity_hook.h"
 
 namespace office {
 

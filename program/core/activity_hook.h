@@ -1,7 +1,7 @@
 // Where the model learns about the user's keyboard and mouse.
 #pragma once
 
-#include "hook_common.h"
+#include "hook/hook_common.h"
 
 namespace office {
 

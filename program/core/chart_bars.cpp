@@ -1,8 +1,8 @@
-#include "chart_bars.h"
+#include "core/chart_bars.h"
 
 #include <algorithm>
 
-#include "date_time.h"
+#include "core/office_date.h"
 
 namespace office {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "report_logic.h"
+#include "core/report_logic.h"
 
 namespace office {
 

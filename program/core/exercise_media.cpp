@@ -1,4 +1,4 @@
-#include "exercise_media.h"
+#include "core/exercise_media.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "framework_binding.h"
+#include "core/framework_binding.h"
 
 #include <QPointer>
 #include <stdexcept>
 
-#include "qt_text.h"
+#include "core/qt_text.h"
 
 namespace {
 

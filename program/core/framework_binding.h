@@ -7,9 +7,9 @@
 #include <QString>
 #include <functional>
 
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 
 // A callback with a parameter bag, for tasks: the task reads its parameters from the bag
 // and writes its results into it before Notify.

@@ -1,4 +1,4 @@
-#include "health_test.h"
+#include "core/health_test.h"
 
 #include <algorithm>
 #include <stdexcept>

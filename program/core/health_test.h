@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "rest_plan.h"
+#include "core/rest_plan.h"
 
 namespace office {
 

@@ -1,4 +1,4 @@
-#include "office_controller.h"
+#include "core/office_controller.h"
 
 #include <stdexcept>
 

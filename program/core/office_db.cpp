@@ -1,4 +1,4 @@
-#include "office_db.h"
+#include "core/office_db.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,11 +6,11 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "folders.h"
-#include "install.h"
-#include "qt_text.h"
-#include "screen_saver.h"
-#include "startup_folder.h"
+#include "core/qt_text.h"
+#include "platform/folders.h"
+#include "platform/install.h"
+#include "platform/screen_saver.h"
+#include "platform/startup_folder.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "activity_hook.h"
-#include "call_detector.h"
-#include "date_time.h"
-#include "office_windows.h"
-#include "rest_plan.h"
-#include "tick_source.h"
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
+#include "core/activity_hook.h"
+#include "core/office_date.h"
+#include "core/office_windows.h"
+#include "core/rest_plan.h"
+#include "platform/call_detector.h"
+#include "platform/tick_source.h"
 
 class QTimer;
 

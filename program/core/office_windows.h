@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ybc_types.h"
+#include "abi/ybc_types.h"
 
 namespace office {
 

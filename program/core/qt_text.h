@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "ybc_string.h"
+#include "abi/ybc_string.h"
 
 namespace office {
 

@@ -1,8 +1,8 @@
-#include "remind_text.h"
+#include "core/remind_text.h"
 
 #include <algorithm>
 
-#include "date_time.h"
+#include "core/office_date.h"
 
 namespace office {
 

@@ -1,10 +1,10 @@
-#include "report_csv.h"
+#include "core/report_csv.h"
 
 #include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
 
-#include "date_time.h"
+#include "core/office_date.h"
 
 namespace office {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "report_logic.h"
+#include "core/report_logic.h"
 
 namespace office {
 

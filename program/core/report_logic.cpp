@@ -1,12 +1,12 @@
-#include "report_logic.h"
+#include "core/report_logic.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
 
-#include "date_time.h"
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
+#include "core/office_date.h"
 
 namespace office {
 

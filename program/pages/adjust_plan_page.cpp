@@ -1,13 +1,13 @@
-#include "adjust_plan_page.h"
+#include "pages/adjust_plan_page.h"
 
 #include <QLabel>
 #include <QSlider>
 #include <algorithm>
 
-#include "designed_label.h"
-#include "health_test.h"
-#include "office_controller.h"
-#include "office_mirrors.h"
+#include "core/health_test.h"
+#include "core/office_controller.h"
+#include "pages/designed_label.h"
+#include "pages/office_mirrors.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_box.h"
 #include "skin/skin_update.h"

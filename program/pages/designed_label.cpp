@@ -1,4 +1,4 @@
-#include "designed_label.h"
+#include "pages/designed_label.h"
 
 namespace office {
 

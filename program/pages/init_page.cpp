@@ -1,7 +1,7 @@
-#include "init_page.h"
+#include "pages/init_page.h"
 
-#include "office_controller.h"
-#include "office_mirrors.h"
+#include "core/office_controller.h"
+#include "pages/office_mirrors.h"
 #include "skin/skin_button.h"
 #include "skin/skin_update.h"
 

@@ -1,11 +1,11 @@
-#include "main_page.h"
+#include "pages/main_page.h"
 
 #include <QLabel>
 #include <QLocale>
 
-#include "date_time.h"
-#include "designed_label.h"
-#include "office_controller.h"
+#include "core/office_controller.h"
+#include "core/office_date.h"
+#include "pages/designed_label.h"
 #include "skin/skin_button.h"
 #include "skin/skin_label.h"
 #include "skin/skin_update.h"

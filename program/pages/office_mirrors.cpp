@@ -1,14 +1,14 @@
-#include "office_mirrors.h"
+#include "pages/office_mirrors.h"
 
 #include <QEvent>
 
-#include "adjust_plan_page.h"
-#include "init_page.h"
-#include "main_page.h"
-#include "report_page.h"
+#include "pages/adjust_plan_page.h"
+#include "pages/init_page.h"
+#include "pages/main_page.h"
+#include "pages/report_page.h"
+#include "pages/test_pages.h"
+#include "pages/test_result_page.h"
 #include "skin/skin_update.h"
-#include "test_pages.h"
-#include "test_result_page.h"
 
 void TYBCOfficeLayeredMirror::FollowPage(QWidget* page) {
   resize(page->size());

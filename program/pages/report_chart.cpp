@@ -1,4 +1,4 @@
-#include "report_chart.h"
+#include "pages/report_chart.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include <QRect>
 #include <vector>
 
-#include "chart_bars.h"
+#include "core/chart_bars.h"
 #include "skin/skin_image.h"
 
 class TYBCOfficeReportChart final : public TYBCSkinImage {

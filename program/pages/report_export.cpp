@@ -1,12 +1,12 @@
-#include "report_export.h"
+#include "pages/report_export.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "folders.h"
-#include "office_controller.h"
-#include "report_csv.h"
+#include "core/office_controller.h"
+#include "core/report_csv.h"
+#include "platform/folders.h"
 
 namespace office {
 

@@ -1,14 +1,14 @@
-#include "report_page.h"
+#include "pages/report_page.h"
 
 #include <QActionGroup>
 #include <QMenu>
 #include <QPainter>
 
-#include "chart_bars.h"
-#include "date_time.h"
-#include "office_controller.h"
-#include "report_chart.h"
-#include "report_export.h"
+#include "core/chart_bars.h"
+#include "core/office_controller.h"
+#include "core/office_date.h"
+#include "pages/report_chart.h"
+#include "pages/report_export.h"
 #include "skin/skin_button.h"
 #include "skin/skin_label.h"
 #include "skin/skin_update.h"

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <array>
 
-#include "report_logic.h"
+#include "core/report_logic.h"
 #include "skin/layered_mirror_skin.h"
 
 class QAction;

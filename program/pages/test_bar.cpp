@@ -1,4 +1,4 @@
-#include "test_bar.h"
+#include "pages/test_bar.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "test_pages.h"
+#include "pages/test_pages.h"
 
 #include <QLabel>
 
-#include "designed_label.h"
-#include "office_controller.h"
-#include "office_mirrors.h"
+#include "core/office_controller.h"
+#include "pages/designed_label.h"
+#include "pages/office_mirrors.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_box.h"
 #include "skin/skin_tab.h"

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "health_test.h"
+#include "core/health_test.h"
 #include "skin/layered_mirror_skin.h"
 
 class QLabel;

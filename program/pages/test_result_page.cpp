@@ -1,14 +1,14 @@
-#include "test_result_page.h"
+#include "pages/test_result_page.h"
 
 #include <algorithm>
 
-#include "health_test.h"
-#include "office_controller.h"
-#include "office_mirrors.h"
+#include "core/health_test.h"
+#include "core/office_controller.h"
+#include "pages/office_mirrors.h"
+#include "pages/test_bar.h"
 #include "skin/skin_button.h"
 #include "skin/skin_label.h"
 #include "skin/skin_update.h"
-#include "test_bar.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "countdown.h"
+#include "rest/countdown.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "remind_text.h"
+#include "core/remind_text.h"
 #include "skin/skin_config.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "exercise_players.h"
+#include "rest/exercise_players.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>

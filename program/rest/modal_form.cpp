@@ -1,4 +1,4 @@
-#include "modal_form.h"
+#include "rest/modal_form.h"
 
 #include <QCloseEvent>
 

@@ -1,4 +1,4 @@
-#include "monitor_calibrate_form.h"
+#include "rest/monitor_calibrate_form.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "rest_look.h"
+#include "rest/rest_look.h"
 #include "skin/picture_control.h"
 #include "skin/skin_button.h"
 #include "skin/skin_update.h"

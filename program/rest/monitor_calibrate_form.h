@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-#include "modal_form.h"
-#include "screen_picture.h"
+#include "rest/modal_form.h"
+#include "rest/screen_picture.h"
 
 class QLabel;
 class QScreen;

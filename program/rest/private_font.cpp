@@ -1,4 +1,4 @@
-#include "private_font.h"
+#include "rest/private_font.h"
 
 #include <QFontDatabase>
 #include <QStringList>

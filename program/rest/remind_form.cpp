@@ -1,4 +1,4 @@
-#include "remind_form.h"
+#include "rest/remind_form.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // with the choice never to be asked again.
 #pragma once
 
-#include "modal_form.h"
+#include "rest/modal_form.h"
 
 class TYBCSkinButton;
 class TYBCSkinCheckBox;

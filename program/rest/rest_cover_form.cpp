@@ -1,12 +1,12 @@
-#include "rest_cover_form.h"
+#include "rest/rest_cover_form.h"
 
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QScreen>
 
-#include "remind_text.h"
-#include "rest_look.h"
+#include "core/remind_text.h"
+#include "rest/rest_look.h"
 #include "skin/skin_image.h"
 #include "skin/skin_update.h"
 

@@ -1,4 +1,4 @@
-#include "rest_form.h"
+#include "rest/rest_form.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "office_controller.h"
-#include "private_font.h"
-#include "remind_text.h"
-#include "rest_cover_form.h"
-#include "rest_look.h"
+#include "core/office_controller.h"
+#include "core/remind_text.h"
+#include "rest/private_font.h"
+#include "rest/rest_cover_form.h"
+#include "rest/rest_look.h"
 #include "skin/picture_control.h"
 #include "skin/skin_button.h"
 #include "skin/skin_update.h"

@@ -13,10 +13,10 @@
 #include <optional>
 #include <vector>
 
-#include "exercise_media.h"
-#include "exercise_players.h"
-#include "modal_form.h"
-#include "rest_windows.h"
+#include "core/exercise_media.h"
+#include "rest/exercise_players.h"
+#include "rest/modal_form.h"
+#include "rest/rest_windows.h"
 
 class QLabel;
 class QScreen;

@@ -1,4 +1,4 @@
-#include "rest_look.h"
+#include "rest/rest_look.h"
 
 #include <QLabel>
 

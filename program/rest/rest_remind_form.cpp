@@ -1,4 +1,4 @@
-#include "rest_remind_form.h"
+#include "rest/rest_remind_form.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "countdown.h"
-#include "office_controller.h"
-#include "remind_text.h"
-#include "rest_form.h"
+#include "core/office_controller.h"
+#include "core/remind_text.h"
+#include "rest/countdown.h"
+#include "rest/rest_form.h"
 #include "skin/desktop_area.h"
 #include "skin/skin_button.h"
 #include "skin/skin_label.h"

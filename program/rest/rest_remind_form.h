@@ -8,8 +8,8 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 
+#include "abi/ybc_types.h"
 #include "skin/skin_form.h"
-#include "ybc_types.h"
 
 class TYBCOfficeCountdown;
 class TYBCSkinButton;

@@ -1,20 +1,19 @@
-#include "rest_windows.h"
+#include "rest/rest_windows.h"
 
-#include <unistd.h>
-#include "exercise_players.h"
-
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <stdexcept>
 
-#include "activity_hook.h"
-#include "desktop_session.h"
-#include "desktop_windows.h"
-#include "monitor_calibrate_form.h"
-#include "remind_form.h"
-#include "rest_form.h"
-#include "rest_remind_form.h"
+#include "core/activity_hook.h"
+#include "platform/desktop_session.h"
+#include "platform/desktop_windows.h"
+#include "platform/tick_source.h"
+#include "rest/exercise_players.h"
+#include "rest/monitor_calibrate_form.h"
+#include "rest/remind_form.h"
+#include "rest/rest_form.h"
+#include "rest/rest_remind_form.h"
 #include "skin/skin_check_box.h"
-#include "tick_source.h"
 
 namespace office {
 
@@ -39,7 +38,7 @@ TRestWindowsContext ProgramRestWindowsContext(ybc::ComPtr<IYBCConfig> config,
   context.CaptureScreen = CaptureScreen;
   context.LetScreensSettle = LetScreensSettle;
   context.WatchWindowsMapped = platform::WatchWindowsMapped;
-  context.HoldFront = [] { return platform::HoldSwayFocus(getpid(), QStringLiteral("休息")); };
+  context.HoldFront = [] { return platform::HoldSwayFocus(pid_t(QCoreApplication::applicationPid()), QStringLiteral("休息")); };
   context.SecondMs = int(1000 / platform::TestClockScale());
   context.SoundOutputAvailable = TYBCExerciseAudio::OutputAvailable;
   return context;

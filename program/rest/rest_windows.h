@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 
-#include "screen_picture.h"
-#include "screen_saver_suspension.h"
-#include "session_watch.h"
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
-#include "ybc_types.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
+#include "abi/ybc_types.h"
+#include "platform/screen_saver_suspension.h"
+#include "platform/session_watch.h"
+#include "rest/screen_picture.h"
 
 namespace office {
 

@@ -1,4 +1,4 @@
-#include "screen_picture.h"
+#include "rest/screen_picture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "app_events.h"
+#include "skin/app_events.h"
 
 #include <QApplication>
 #include <QTimer>

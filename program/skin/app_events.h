@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "window_messages.h"
+#include "skin/window_messages.h"
 
 // Watches every event of the application. A timer tick delivered to the active window or to
 // an object inside it (the caret blink of an edit, a style animation; the program's own QTimer

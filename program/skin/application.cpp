@@ -1,4 +1,4 @@
-#include "application.h"
+#include "skin/application.h"
 
 #include <exception>
 

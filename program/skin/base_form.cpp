@@ -1,6 +1,6 @@
-#include "base_form.h"
+#include "skin/base_form.h"
 
-#include "skin_unit.h"
+#include "skin/skin_unit.h"
 
 TYBCBaseForm::TYBCBaseForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
   setFont(ybc::GeneralFont());

@@ -1,8 +1,8 @@
-#include "desktop_area.h"
+#include "skin/desktop_area.h"
 
 #include <QScreen>
 
-#include "desktop_windows.h"
+#include "platform/desktop_windows.h"
 
 QRect WorkAreaOf(const QScreen* screen) {
   if (screen == nullptr) return {};

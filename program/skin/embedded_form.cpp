@@ -1,4 +1,4 @@
-#include "embedded_form.h"
+#include "skin/embedded_form.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "base_form.h"
-#include "skin_manager.h"
+#include "skin/base_form.h"
+#include "skin/skin_manager.h"
 
 class TYBCEmbeddedForm : public TYBCBaseForm {
  public:

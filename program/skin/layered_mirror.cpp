@@ -1,13 +1,13 @@
-#include "layered_mirror.h"
+#include "skin/layered_mirror.h"
 
 #include <QCoreApplication>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "skin_form.h"
-#include "skin_image.h"
-#include "window_messages.h"
+#include "skin/skin_form.h"
+#include "skin/skin_image.h"
+#include "skin/window_messages.h"
 
 TYBCSkinLayeredMirror::TYBCSkinLayeredMirror(TYBCSkinManager* manager, uint8_t, const QString& elementName)
     : TYBCPictureControl(manager->Form()) {

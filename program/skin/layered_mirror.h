@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "embedded_form.h"
-#include "picture_control.h"
+#include "skin/embedded_form.h"
+#include "skin/picture_control.h"
 
 class TYBCLayeredMirrorForm;
 

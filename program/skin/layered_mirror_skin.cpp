@@ -1,4 +1,4 @@
-#include "layered_mirror_skin.h"
+#include "skin/layered_mirror_skin.h"
 
 TYBCLayeredMirrorSkinForm::TYBCLayeredMirrorSkinForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
                                                      const QString& className)

@@ -2,7 +2,7 @@
 // whenever they change.
 #pragma once
 
-#include "layered_mirror.h"
+#include "skin/layered_mirror.h"
 
 class TYBCLayeredMirrorSkinForm : public TYBCLayeredMirrorForm {
  public:

@@ -1,4 +1,4 @@
-#include "picture_control.h"
+#include "skin/picture_control.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "skin_balloon.h"
+#include "skin/skin_balloon.h"
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -8,8 +8,8 @@
 #include <QPainterPath>
 #include <QScreen>
 
-#include "desktop_area.h"
-#include "skin_manager.h"
+#include "skin/desktop_area.h"
+#include "skin/skin_manager.h"
 
 namespace {
 

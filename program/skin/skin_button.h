@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "skin_image.h"
+#include "skin/skin_image.h"
 
 class TYBCSkinButton : public TYBCSkinImageCaptionExclude {
  public:

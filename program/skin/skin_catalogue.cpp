@@ -1,4 +1,4 @@
-#include "skin_catalogue.h"
+#include "skin/skin_catalogue.h"
 
 namespace {
 

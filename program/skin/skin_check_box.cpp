@@ -1,4 +1,4 @@
-#include "skin_check_box.h"
+#include "skin/skin_check_box.h"
 
 TYBCSkinCheckBox::TYBCSkinCheckBox(QWidget* owner, const QString& elementName, TYBCSkinManager* manager)
     : TYBCSkinImageCaptionExclude(owner, elementName, manager) {

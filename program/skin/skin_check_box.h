@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "skin_image.h"
+#include "skin/skin_image.h"
 
 class TYBCSkinCheckBox : public TYBCSkinImageCaptionExclude {
  public:

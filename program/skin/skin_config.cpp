@@ -1,6 +1,6 @@
-#include "skin_config.h"
+#include "skin/skin_config.h"
 
-#include "skin_holder.h"
+#include "skin/skin_holder.h"
 
 TYBCSkinConfig::TYBCSkinConfig(TYBCSkinHolder& cache, const QString& packagePath) : FCache(cache) {
   OpenPackage(packagePath);

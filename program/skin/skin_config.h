@@ -6,8 +6,8 @@
 #include <QString>
 #include <memory>
 
-#include "skin_package.h"
-#include "skin_settings.h"
+#include "skin/skin_package.h"
+#include "skin/skin_settings.h"
 
 class TYBCSkinHolder;
 

@@ -1,11 +1,11 @@
-#include "skin_form.h"
+#include "skin/skin_form.h"
 
 #include <QMouseEvent>
 #include <QWindow>
 #include <algorithm>
 
-#include "layered_mirror.h"
-#include "window_messages.h"
+#include "skin/layered_mirror.h"
+#include "skin/window_messages.h"
 
 TYBCSkinForm::TYBCSkinForm(const QString& className, QWidget* parent, Qt::WindowFlags flags)
     : TYBCBaseForm(parent, flags | Qt::Window | Qt::FramelessWindowHint),

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "base_form.h"
-#include "skin_manager.h"
+#include "skin/base_form.h"
+#include "skin/skin_manager.h"
 
 class TYBCSkinLayeredMirror;
 

@@ -1,4 +1,4 @@
-#include "skin_holder.h"
+#include "skin/skin_holder.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "skin_image.h"
+#include "skin/skin_image.h"
 
 #include <QMouseEvent>
 
-#include "skin_config.h"
+#include "skin/skin_config.h"
 
 TYBCSkinImage::TYBCSkinImage(QWidget* owner, const QString& elementName, TYBCSkinManager* manager)
     : TYBCPictureControl(owner), FLink(std::make_unique<TYBCSkinEventObject>(this)) {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "picture_control.h"
-#include "skin_manager.h"
+#include "skin/picture_control.h"
+#include "skin/skin_manager.h"
 
 class TYBCSkinImage : public TYBCPictureControl {
  public:

@@ -1,4 +1,4 @@
-#include "skin_label.h"
+#include "skin/skin_label.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

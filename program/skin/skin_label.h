@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "skin_manager.h"
+#include "skin/skin_manager.h"
 
 class TYBCSkinLabel : public QLabel {
  public:

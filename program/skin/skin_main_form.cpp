@@ -1,4 +1,4 @@
-#include "skin_main_form.h"
+#include "skin/skin_main_form.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,11 +11,10 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "application.h"
-#include "desktop_area.h"
-#include "framework_binding.h"
-#include "skin_balloon.h"
-#include "window_messages.h"
+#include "skin/application.h"
+#include "skin/desktop_area.h"
+#include "skin/skin_balloon.h"
+#include "skin/window_messages.h"
 
 namespace {
 
@@ -50,7 +49,6 @@ TYBCSkinMainForm::TYBCSkinMainForm(const QString& className, const QString& titl
   setWindowIcon(SkinIcon(QStringLiteral("AppIcon")));
   BuildMenus();
   MainForm = this;
-  SetUpdateHandler(this, [this](TYBCCallbackObject&) { ShowUpgradePrompt(); });
   TYBCApplication::SetExceptionHandler([this](const QString& text) { ApplicationException(text); });
   Publish(className, title);
 }
@@ -58,7 +56,6 @@ TYBCSkinMainForm::TYBCSkinMainForm(const QString& className, const QString& titl
 TYBCSkinMainForm::~TYBCSkinMainForm() {
   FPublication.reset();
   TYBCApplication::SetExceptionHandler({});
-  ClearUpdateHandler();
   if (MainForm == this) MainForm = nullptr;
 }
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "desktop_session.h"
-#include "skin_balloon.h"
+#include "platform/desktop_session.h"
+#include "skin/skin_balloon.h"
 
-#include "skin_form.h"
-#include "window_directory.h"
+#include "platform/window_directory.h"
+#include "skin/skin_form.h"
 
 class QAction;
 class QMenu;

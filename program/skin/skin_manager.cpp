@@ -1,4 +1,4 @@
-#include "skin_manager.h"
+#include "skin/skin_manager.h"
 
 #include <QChildEvent>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <utility>
 
-#include "skin_image.h"
-#include "skin_unit.h"
+#include "skin/skin_image.h"
+#include "skin/skin_unit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "skin_package.h"
+#include "skin/skin_package.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "skin_progress_bar.h"
+#include "skin/skin_progress_bar.h"
 
 #include <QPainter>
 #include <algorithm>
 
-#include "skin_config.h"
+#include "skin/skin_config.h"
 
 TYBCSkinProgressBar::TYBCSkinProgressBar(QWidget* owner, const QString& elementName, TYBCSkinManager* manager)
     : TYBCSkinImage(owner, elementName, manager) {

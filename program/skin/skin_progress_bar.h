@@ -5,7 +5,7 @@
 #include <QImage>
 #include <cstdint>
 
-#include "skin_image.h"
+#include "skin/skin_image.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "skin_tab.h"
+#include "skin/skin_tab.h"
 
 #include <QPointer>
 

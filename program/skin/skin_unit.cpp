@@ -1,4 +1,4 @@
-#include "skin_unit.h"
+#include "skin/skin_unit.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -7,7 +7,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "skin_manager.h"
+#include "skin/skin_manager.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QString>
 #include <memory>
 
-#include "app_events.h"
-#include "skin_config.h"
-#include "skin_holder.h"
+#include "skin/app_events.h"
+#include "skin/skin_config.h"
+#include "skin/skin_holder.h"
 
 class TYBCSkinUnit {
  public:

@@ -2,7 +2,7 @@
 // is composed or captured once, also when building fails half-way.
 #pragma once
 
-#include "skin_manager.h"
+#include "skin/skin_manager.h"
 
 class TYBCSkinUpdate {
  public:

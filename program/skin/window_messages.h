@@ -3,7 +3,7 @@
 
 #include <QEvent>
 
-#include "ybc_framework.h"
+#include "abi/ybc_framework.h"
 
 namespace ybc {
 

@@ -1,4 +1,4 @@
-#include "main_form.h"
+#include "tray/main_form.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -11,22 +11,23 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "date_time.h"
-#include "exercise_media.h"
-#include "health_test.h"
-#include "init_page.h"
-#include "main_form_skin_manager.h"
-#include "main_page.h"
-#include "monitor_common.h"
-#include "office_mirrors.h"
-#include "remind_text.h"
-#include "rest_windows.h"
+#include "core/exercise_media.h"
+#include "core/framework_binding.h"
+#include "core/health_test.h"
+#include "core/office_date.h"
+#include "core/remind_text.h"
+#include "monitor/monitor_common.h"
+#include "pages/init_page.h"
+#include "pages/main_page.h"
+#include "pages/office_mirrors.h"
+#include "rest/rest_windows.h"
 #include "skin/desktop_area.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_label.h"
 #include "skin/skin_update.h"
 #include "skin/window_messages.h"
+#include "tray/main_form_skin_manager.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
   setObjectName(kClassName);
   FClickTimer.setSingleShot(true);
   connect(&FClickTimer, &QTimer::timeout, this, [this] { PopupTrayMenu(); });
+  // The framework's word of an installed update becomes the skin's prompt.
+  SetUpdateHandler(this, [this](TYBCCallbackObject&) { ShowUpgradePrompt(); });
   FModel = FContext.MakeModel(*this);
   FRegistration = std::make_unique<office::TOfficeControllerRegistration>(*this);
   BuildTrayMenu();
@@ -98,6 +101,7 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
 }
 
 TYBCOfficeMainForm::~TYBCOfficeMainForm() {
+  ClearUpdateHandler();
   FFullScreenWatch.reset();
   FClockWatch.reset();
   FSleepWatch.reset();

@@ -10,12 +10,12 @@
 #include <memory>
 #include <optional>
 
-#include "office_controller.h"
-#include "office_db.h"
-#include "office_mirrors.h"
-#include "office_windows.h"
-#include "rest_windows.h"
-#include "session_watch.h"
+#include "core/office_controller.h"
+#include "core/office_db.h"
+#include "core/office_windows.h"
+#include "pages/office_mirrors.h"
+#include "platform/session_watch.h"
+#include "rest/rest_windows.h"
 #include "skin/skin_main_form.h"
 
 class QLabel;

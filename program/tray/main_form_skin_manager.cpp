@@ -1,4 +1,4 @@
-#include "main_form_skin_manager.h"
+#include "tray/main_form_skin_manager.h"
 
 #include <QPainter>
 #include <cstdlib>

@@ -1,16 +1,16 @@
-#include "program_context.h"
+#include "tray/program_context.h"
 
 #include <QCoreApplication>
 #include <QSystemTrayIcon>
 #include <cstdio>
 
-#include "desktop_session.h"
+#include "platform/desktop_session.h"
 
-#include "browser.h"
-#include "input_source.h"
-#include "install.h"
-#include "qt_text.h"
-#include "sleep_watch.h"
+#include "core/qt_text.h"
+#include "platform/browser.h"
+#include "platform/input_source.h"
+#include "platform/install.h"
+#include "platform/sleep_watch.h"
 
 QString MakerHomePage(IYBCConfig* config) {
   const QString built = QStringLiteral(YBC_HOME_PAGE);

@@ -2,8 +2,8 @@
 // desktop's watches, the program's own folder and the maker's site from the settings.
 #pragma once
 
-#include "framework_binding.h"
-#include "main_form.h"
+#include "core/framework_binding.h"
+#include "tray/main_form.h"
 
 TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework);
 

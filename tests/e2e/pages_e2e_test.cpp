@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "child_process.h"
-#include "date_time.h"
+#include "core/office_date.h"
 #include "test_desktop.h"
 
 namespace {

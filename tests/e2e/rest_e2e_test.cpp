@@ -29,8 +29,8 @@
 
 #include "child_process.h"
 #include "core_application.h"
-#include "monitor_calibrate_form.h"
-#include "rest_look.h"
+#include "rest/monitor_calibrate_form.h"
+#include "rest/rest_look.h"
 #include "skin/application.h"
 #include "skin/skin_button.h"
 #include "skin/skin_unit.h"

@@ -10,8 +10,8 @@
 
 #include "hook_library.h"
 #include "library_file.h"
+#include "platform/tick_source.h"
 #include "stderr_capture.h"
-#include "tick_source.h"
 #include "xvfb_server.h"
 
 namespace {

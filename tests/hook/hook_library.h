@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "hook_common.h"
+#include "hook/hook_common.h"
 
 namespace ybc::test {
 

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "hook_library.h"
+#include "platform/tick_source.h"
 #include "session_doubles.h"
 #include "stderr_capture.h"
-#include "tick_source.h"
 #include "xvfb_server.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <X11/keysym.h>
 
 #include "hook_library.h"
-#include "tick_source.h"
+#include "platform/tick_source.h"
 #include "xvfb_server.h"
 
 namespace {

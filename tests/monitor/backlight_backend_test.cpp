@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backlight_backend.h"
+#include "monitor/backlight_backend.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "library_file.h"
-#include "monitor_common.h"
+#include "monitor/monitor_common.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "version_record.h"
+#include "platform/version_record.h"
 
 namespace ybc::test {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
 #include "base/task_timing.h"
-#include "ybc_framework.h"
-#include "ybc_object.h"
 
 namespace ybc::test {
 

@@ -13,11 +13,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 #include "base/sync_helper.h"
 #include "core_application.h"
 #include "tasks/worker_threads.h"
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
 
 namespace ybc::test {
 

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 
 namespace ybc::test {
 

@@ -17,7 +17,7 @@
 
 #include "child_process.h"
 #include "core_application.h"
-#include "x11_quiet_connection.h"
+#include "platform/x11_quiet_connection.h"
 #include "xvfb_server.h"
 
 #include <X11/Xatom.h>

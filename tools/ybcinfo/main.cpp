@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 
 namespace {
 

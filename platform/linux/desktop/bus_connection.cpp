@@ -1,4 +1,4 @@
-#include "bus_connection.h"
+#include "platform/linux/desktop/bus_connection.h"
 
 #include <QObject>
 #include <QSocketNotifier>

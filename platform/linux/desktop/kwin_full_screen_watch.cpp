@@ -8,8 +8,8 @@
 
 #include <systemd/sd-bus.h>
 
-#include "bus_connection.h"
-#include "desktop_session.h"
+#include "platform/desktop_session.h"
+#include "platform/linux/desktop/bus_connection.h"
 
 namespace platform {
 

@@ -3,12 +3,12 @@
 
 #include <systemd/sd-bus.h>
 
-#include "bus_connection.h"
-#include "desktop_session.h"
+#include "platform/desktop_session.h"
+#include "platform/linux/desktop/bus_connection.h"
 
 #include <X11/Xlib.h>
 
-#include "x11_quiet_connection.h"
+#include "platform/x11_quiet_connection.h"
 
 namespace platform {
 

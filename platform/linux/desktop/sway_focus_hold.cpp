@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "desktop_session.h"
+#include "platform/desktop_session.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "desktop_session.h"
+#include "platform/desktop_session.h"
 
 namespace platform {
 

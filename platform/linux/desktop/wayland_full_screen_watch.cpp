@@ -9,8 +9,8 @@
 
 #include <wayland-client.h>
 
-#include "desktop_session.h"
-#include "wayland_display.h"
+#include "platform/desktop_session.h"
+#include "platform/linux/input/wayland_display.h"
 #include "wlr-foreign-toplevel-management-client-protocol.h"
 
 namespace platform {

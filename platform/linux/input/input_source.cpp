@@ -1,4 +1,4 @@
-#include "input_source.h"
+#include "platform/input_source.h"
 
 #include <memory>
 
@@ -7,8 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
-#include "session_bus.h"
-#include "wayland_display.h"
+#include "platform/linux/input/session_bus.h"
+#include "platform/linux/input/wayland_display.h"
 
 namespace platform {
 

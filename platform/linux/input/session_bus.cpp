@@ -1,4 +1,4 @@
-#include "session_bus.h"
+#include "platform/linux/input/session_bus.h"
 
 #include <systemd/sd-bus.h>
 

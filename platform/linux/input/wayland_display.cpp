@@ -1,4 +1,4 @@
-#include "wayland_display.h"
+#include "platform/linux/input/wayland_display.h"
 
 #include <poll.h>
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "abi/ybc_ptr.h"
 #include "core/utils.h"
 #include "xvfb_server.h"
-#include "ybc_ptr.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "ybc_ptr.h"
+#include "abi/ybc_ptr.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "ybc_memory_stream.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_memory_stream.h"
+#include "abi/ybc_ptr.h"
 
 // Found by argument lookup, so they live beside YBCRect.
 inline bool operator==(const YBCRect& a, const YBCRect& b) {

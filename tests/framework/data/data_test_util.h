@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 #include "data/data.h"
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
 
 namespace datatest {
 

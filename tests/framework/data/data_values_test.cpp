@@ -5,8 +5,8 @@
 #include <functional>
 #include <limits>
 
+#include "abi/ybc_memory_stream.h"
 #include "data_test_util.h"
-#include "ybc_memory_stream.h"
 
 using namespace datatest;
 

@@ -3,10 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "abi/ybc_memory_stream.h"
 #include "data/data_json.h"
 #include "data_test_util.h"
 #include "forwarding_data.h"
-#include "ybc_memory_stream.h"
 
 using namespace datatest;
 

@@ -2,9 +2,9 @@
 // the framework must reach it through the interface, as it would an object of the program.
 #pragma once
 
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 #include "data/data.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
 
 namespace datatest {
 

@@ -14,12 +14,12 @@
 #include <map>
 #include <thread>
 
+#include "abi/ybc_memory_stream.h"
 #include "data/data.h"
 #include "http_test_server.h"
 #include "net/cookie_store.h"
 #include "net/internet.h"
 #include "test_callback.h"
-#include "ybc_memory_stream.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <string>
 
+#include "abi/ybc_ptr.h"
 #include "net/internet.h"
 #include "net/web_text.h"
-#include "ybc_ptr.h"
 
 namespace {
 

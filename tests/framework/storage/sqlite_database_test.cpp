@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "abi/ybc_memory_stream.h"
 #include "base/text.h"
-#include "ybc_memory_stream.h"
 
 namespace {
 

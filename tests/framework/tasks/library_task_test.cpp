@@ -8,12 +8,12 @@
 #include <mutex>
 #include <vector>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
+#include "abi/ybc_variant.h"
 #include "core_application.h"
 #include "test_callback.h"
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
-#include "ybc_variant.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <chrono>
 #include <thread>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 #include "core_application.h"
 #include "http_test_server.h"
 #include "test_callback.h"
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
 
 namespace {
 

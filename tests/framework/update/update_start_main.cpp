@@ -2,8 +2,8 @@
 // says whether the start goes on ("continueStart=true") or an installer took over.
 #include <cstdio>
 
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 
 int main() {
   ybc::ComPtr<IYBCInterface> object;

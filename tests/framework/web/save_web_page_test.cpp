@@ -15,6 +15,7 @@
 #include <csignal>
 #include <thread>
 
+#include "abi/ybc_ptr.h"
 #include "base/text.h"
 #include "data/data.h"
 #include "http_test_server.h"
@@ -23,7 +24,6 @@
 #include "test_callback.h"
 #include "web/page_service.h"
 #include "web/web_page_saver.h"
-#include "ybc_ptr.h"
 
 namespace {
 
@@ -58,9 +58,8 @@ class SaveWebPageTest : public ::testing::Test {
     serve("/site/page.html/x.png", "X", "image/png");
     serve("/v1.0", "VERSION", "application/octet-stream");
     serve("/site/img/big.png", std::string(256 * 1024, 'B'), "image/png");
-    server.Get(R"(/site/img/n+\.png)", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content("LONG", "image/png");
-    });
+    server.Get(R"(/site/img/n+\.png)",
+               [](const httplib::Request&, httplib::Response& response) { response.set_content("LONG", "image/png"); });
     serve("/site/img/sp ace.png", "SP", "image/png");
     serve("/site/img/100%.png", "PERCENT", "image/png");
     FServer.Server().Get("/site/page.html", [this](const httplib::Request&, httplib::Response& response) {

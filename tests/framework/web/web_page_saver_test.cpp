@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "abi/ybc_memory_stream.h"
 #include "base/text.h"
 #include "web/html_document.h"
-#include "ybc_memory_stream.h"
 
 namespace {
 

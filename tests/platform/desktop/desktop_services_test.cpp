@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core_application.h"
-#include "desktop_session.h"
-#include "input_source.h"
+#include "platform/desktop_session.h"
+#include "platform/input_source.h"
 #include "real_desktops.h"
 #include "session_doubles.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "input_source.h"
+#include "platform/input_source.h"
 #include "session_doubles.h"
 #include "xvfb_server.h"
 

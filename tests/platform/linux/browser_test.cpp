@@ -1,5 +1,5 @@
 // Opening an address in the browser through a stand-in for the desktop's opener on the PATH.
-#include "browser.h"
+#include "platform/browser.h"
 
 #include <gtest/gtest.h>
 

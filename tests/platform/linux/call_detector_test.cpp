@@ -1,6 +1,6 @@
 // The call detector against real state: processes holding files open in a device folder the
 // test makes, a PulseAudio server with a recording client, and sound card states.
-#include "linux/call_detector.h"
+#include "platform/linux/linux_call_detector.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "linux/sound_capture.h"
+#include "platform/linux/sound_capture.h"
 
 namespace {
 

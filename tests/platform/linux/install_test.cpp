@@ -1,5 +1,5 @@
 // The startup entry writer and the install folder setting.
-#include "install.h"
+#include "platform/install.h"
 
 #include <gtest/gtest.h>
 

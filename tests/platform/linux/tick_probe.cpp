@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "tick_source.h"
+#include "platform/tick_source.h"
 
 int main() {
   const uint32_t ticks = platform::SystemTicks().Now();

@@ -1,4 +1,4 @@
-#include "version_record.h"
+#include "platform/version_record.h"
 
 #include <gtest/gtest.h>
 

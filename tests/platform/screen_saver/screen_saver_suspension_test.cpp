@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "core_application.h"
-#include "screen_saver.h"
-#include "screen_saver_suspension.h"
+#include "platform/screen_saver.h"
+#include "platform/screen_saver_suspension.h"
 #include "session_doubles.h"
 
 #include <X11/Xlib.h>  // after Qt's headers

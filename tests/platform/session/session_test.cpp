@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "screen_saver.h"
-#include "startup_folder.h"
+#include "platform/screen_saver.h"
+#include "platform/startup_folder.h"
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>  // after Qt's headers

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core_application.h"
-#include "session_watch.h"
+#include "platform/session_watch.h"
 #include "test_desktop.h"
 #include "xvfb_server.h"
 

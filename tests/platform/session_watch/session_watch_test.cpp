@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core_application.h"
-#include "session_watch.h"
+#include "platform/session_watch.h"
 #include "xvfb_server.h"
 
 namespace {

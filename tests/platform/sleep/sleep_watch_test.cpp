@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core_application.h"
+#include "platform/sleep_watch.h"
 #include "session_doubles.h"
-#include "sleep_watch.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Single instance across two real processes: finding a window by exact class and title in
 // another process, and a synchronous, acknowledged message to it.
-#include "window_directory.h"
+#include "platform/window_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,10 +15,10 @@
 #include <string>
 #include <tuple>
 
+#include "abi/ybc_framework.h"
 #include "base/text.h"
 #include "core/manager.h"
 #include "core_application.h"
-#include "ybc_framework.h"
 
 namespace {
 

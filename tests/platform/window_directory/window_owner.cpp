@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "window_directory.h"
+#include "platform/window_directory.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

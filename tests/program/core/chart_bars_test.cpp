@@ -1,8 +1,8 @@
 // The usage report's chart: bars per period, their labels, totals and the axis.
 #include <gtest/gtest.h>
 
-#include "chart_bars.h"
-#include "date_time.h"
+#include "core/chart_bars.h"
+#include "core/office_date.h"
 
 namespace {
 

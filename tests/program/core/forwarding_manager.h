@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 
 namespace ybc::test {
 

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/framework_binding.h"
 #include "forwarding_manager.h"
-#include "framework_binding.h"
-#include "window_directory.h"
+#include "platform/window_directory.h"
 
 namespace {
 

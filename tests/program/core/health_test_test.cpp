@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "health_test.h"
+#include "core/health_test.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "office_db.h"
+#include "core/office_db.h"
+#include "core/qt_text.h"
 #include "office_doubles.h"
 #include "program_registration.h"
-#include "qt_text.h"
 
 namespace office::test {
 

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "activity_hook.h"
-#include "call_detector.h"
-#include "date_time.h"
-#include "tick_source.h"
+#include "core/activity_hook.h"
+#include "core/office_date.h"
+#include "platform/call_detector.h"
+#include "platform/tick_source.h"
 
 namespace office::test {
 

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <optional>
 
+#include "core/report_logic.h"
 #include "forwarding_manager.h"
-#include "install.h"
 #include "office_db_fixture.h"
-#include "report_logic.h"
+#include "platform/install.h"
 
 namespace office::test {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
-#include "ybc_string.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
+#include "abi/ybc_string.h"
 
 namespace office::test {
 

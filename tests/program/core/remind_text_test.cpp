@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "remind_text.h"
+#include "core/remind_text.h"
 
 namespace {
 

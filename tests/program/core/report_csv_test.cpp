@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "date_time.h"
-#include "report_csv.h"
+#include "core/office_date.h"
+#include "core/report_csv.h"
 
 namespace {
 

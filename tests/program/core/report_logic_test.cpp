@@ -3,7 +3,7 @@
 #include <limits>
 #include <tuple>
 
-#include "report_logic.h"
+#include "core/report_logic.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "adjust_plan_page.h"
-#include "main_page.h"
+#include "pages/adjust_plan_page.h"
+#include "pages/main_page.h"
 #include "pages_fixture.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_box.h"

@@ -3,18 +3,18 @@
 #include <QLabel>
 #include <QSlider>
 
-#include "adjust_plan_page.h"
-#include "init_page.h"
-#include "main_page.h"
+#include "pages/adjust_plan_page.h"
+#include "pages/init_page.h"
+#include "pages/main_page.h"
+#include "pages/report_page.h"
+#include "pages/test_bar.h"
+#include "pages/test_pages.h"
+#include "pages/test_result_page.h"
 #include "pages_fixture.h"
-#include "report_page.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_box.h"
 #include "skin/skin_label.h"
 #include "skin/skin_tab.h"
-#include "test_bar.h"
-#include "test_pages.h"
-#include "test_result_page.h"
 
 namespace office::test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <QTest>
 
-#include "date_time.h"
-#include "main_form_skin_manager.h"
+#include "core/office_date.h"
+#include "tray/main_form_skin_manager.h"
 #include "tray_fixture.h"
 
 namespace office::test {

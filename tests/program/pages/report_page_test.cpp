@@ -9,13 +9,13 @@
 #include <QMenu>
 #include <csignal>
 
-#include "chart_bars.h"
-#include "main_page.h"
+#include "core/chart_bars.h"
+#include "core/report_csv.h"
+#include "pages/main_page.h"
+#include "pages/report_chart.h"
+#include "pages/report_export.h"
+#include "pages/report_page.h"
 #include "pages_fixture.h"
-#include "report_chart.h"
-#include "report_csv.h"
-#include "report_export.h"
-#include "report_page.h"
 #include "skin/skin_button.h"
 #include "skin/skin_label.h"
 

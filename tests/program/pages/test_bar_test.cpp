@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "pages/test_bar.h"
 #include "skin/skin_unit.h"
 #include "skin_package_builder.h"
-#include "test_bar.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "countdown.h"
+#include "rest/countdown.h"
 #include "skin/skin_unit.h"
 #include "skin_package_builder.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "monitor_calibrate_form.h"
+#include "rest/monitor_calibrate_form.h"
 #include "rest_fixture.h"
 #include "skin/skin_button.h"
 

@@ -6,15 +6,15 @@
 #include <QWindow>
 #include <chrono>
 
+#include "core/remind_text.h"
 #include "core_application.h"
-#include "countdown.h"
-#include "monitor_calibrate_form.h"
 #include "program_registration.h"
-#include "remind_form.h"
-#include "remind_text.h"
+#include "rest/countdown.h"
+#include "rest/monitor_calibrate_form.h"
+#include "rest/remind_form.h"
+#include "rest/rest_form.h"
+#include "rest/rest_remind_form.h"
 #include "rest_fixture.h"
-#include "rest_form.h"
-#include "rest_remind_form.h"
 #include "skin/picture_control.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_box.h"

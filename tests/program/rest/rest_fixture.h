@@ -14,9 +14,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "office_controller.h"
-#include "office_windows.h"
-#include "rest_windows.h"
+#include "core/office_controller.h"
+#include "core/office_windows.h"
+#include "rest/rest_windows.h"
 #include "skin/skin_unit.h"
 
 namespace office::test {

@@ -12,10 +12,10 @@
 #include <chrono>
 
 #include "core_application.h"
-#include "rest_cover_form.h"
+#include "rest/rest_cover_form.h"
+#include "rest/rest_form.h"
+#include "rest/screen_picture.h"
 #include "rest_fixture.h"
-#include "rest_form.h"
-#include "screen_picture.h"
 #include "skin/picture_control.h"
 #include "skin/skin_button.h"
 

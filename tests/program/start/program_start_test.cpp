@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "child_process.h"
+#include "platform/window_directory.h"
 #include "session_doubles.h"
-#include "window_directory.h"
 
 namespace ybc::test {
 namespace {

@@ -9,17 +9,17 @@
 #include <QSlider>
 #include <QTest>
 
-#include "adjust_plan_page.h"
 #include "core_application.h"
-#include "init_page.h"
-#include "main_form_skin_manager.h"
-#include "main_page.h"
-#include "office_mirrors.h"
+#include "pages/adjust_plan_page.h"
+#include "pages/init_page.h"
+#include "pages/main_page.h"
+#include "pages/office_mirrors.h"
 #include "skin/application.h"
 #include "skin/skin_balloon.h"
 #include "skin/skin_button.h"
 #include "skin/skin_check_box.h"
 #include "skin/skin_label.h"
+#include "tray/main_form_skin_manager.h"
 #include "tray_fixture.h"
 
 namespace office::test {

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "qt_translations.h"
+#include "tray/qt_translations.h"
 
 namespace office::test {
 namespace {

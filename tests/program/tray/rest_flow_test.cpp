@@ -4,10 +4,10 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "countdown.h"
-#include "remind_form.h"
-#include "rest_form.h"
-#include "rest_remind_form.h"
+#include "rest/countdown.h"
+#include "rest/remind_form.h"
+#include "rest/rest_form.h"
+#include "rest/rest_remind_form.h"
 #include "skin/skin_button.h"
 #include "skin/skin_label.h"
 #include "tray_fixture.h"

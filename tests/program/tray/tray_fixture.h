@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "desktop_session.h"
-#include "health_test.h"
-#include "main_form.h"
-#include "office_db.h"
+#include "core/health_test.h"
+#include "core/office_db.h"
+#include "core/qt_text.h"
 #include "office_doubles.h"
+#include "platform/desktop_session.h"
 #include "program_registration.h"
-#include "qt_text.h"
 #include "skin/skin_unit.h"
+#include "tray/main_form.h"
 
 namespace office::test {
 

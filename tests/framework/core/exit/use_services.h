@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 #include "test_callback.h"
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
 
 namespace ybc::test {
 

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 
 namespace {
 

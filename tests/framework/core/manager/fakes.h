@@ -6,13 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include "abi/ybc_framework.h"
+#include "abi/ybc_object.h"
+#include "abi/ybc_ptr.h"
 #include "base/text.h"
 #include "data/data.h"
 #include "test_callback.h"
 #include "update/start_update_step.h"
-#include "ybc_framework.h"
-#include "ybc_object.h"
-#include "ybc_ptr.h"
 
 namespace test {
 

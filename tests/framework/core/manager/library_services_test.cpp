@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ybc_framework.h"
-#include "ybc_ptr.h"
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
 
 namespace {
 

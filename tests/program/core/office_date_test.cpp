@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "date_time.h"
+#include "core/office_date.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "date_time.h"
+#include "core/office_date.h"
 
 #include <QRegularExpression>
 #include <cmath>

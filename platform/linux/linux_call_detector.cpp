@@ -1,8 +1,8 @@
-#include "linux/call_detector.h"
+#include "platform/linux/linux_call_detector.h"
 
 #include <utility>
 
-#include "linux/sound_capture.h"
+#include "platform/linux/sound_capture.h"
 
 namespace platform {
 

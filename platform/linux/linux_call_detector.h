@@ -6,8 +6,8 @@
 #include <QString>
 #include <chrono>
 
-#include "../call_detector.h"  // the interface, not this header
-#include "linux/camera_scan.h"
+#include "platform/call_detector.h"
+#include "platform/linux/camera_scan.h"
 
 namespace platform {
 
