@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -145,8 +146,9 @@ void TYBCOfficeRestRemindForm::Rest() {
   FTimer.stop();
   // The popup stays until the rest screen is up, so that the screen never shows the bare
   // desktop in between: the rest screen takes its picture of the desktop with the popup in it
-  // (blurred and darkened, it is a faint patch in a corner), and the popup goes as the rest
-  // screen shows.
+  // (blurred and darkened, it is a faint patch in a corner), and the popup goes once the rest
+  // screen is on the screen: exposed, not only asked to show, which under a window manager on a
+  // busy machine comes later.
   qApp->installEventFilter(this);
   const TCloseAfterwards closing(this);
   // Shows the rest screen modally; the popup waits hidden until the rest is over.
@@ -156,6 +158,14 @@ void TYBCOfficeRestRemindForm::Rest() {
 bool TYBCOfficeRestRemindForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Show && dynamic_cast<TYBCOfficeRestForm*>(watched) != nullptr) {
     qApp->removeEventFilter(this);
+    FRestScreen = static_cast<QWidget*>(watched)->windowHandle();
+    if (FRestScreen == nullptr || FRestScreen->isExposed()) {
+      hide();
+    } else {
+      FRestScreen->installEventFilter(this);
+    }
+  } else if (event->type() == QEvent::Expose && watched == FRestScreen && FRestScreen->isExposed()) {
+    FRestScreen->removeEventFilter(this);
     hide();
   }
   return TYBCSkinForm::eventFilter(watched, event);

@@ -5,8 +5,10 @@
 // itself when it closes.
 #pragma once
 
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <QWindow>
 
 #include "abi/ybc_types.h"
 #include "skin/skin_form.h"
@@ -47,7 +49,7 @@ class TYBCOfficeRestRemindForm final : public TYBCSkinForm {
   const QTimer& Timer() const { return FTimer; }
 
  protected:
-  // Hides the popup as the rest screen shows, while a rest it started is coming up.
+  // Hides the popup once the rest screen it started is exposed.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -63,4 +65,6 @@ class TYBCOfficeRestRemindForm final : public TYBCSkinForm {
   TYBCSkinButton* FRest = nullptr;
   TYBCSkinHyperlinkLabel* FWait = nullptr;
   TYBCSkinLabel* FHint = nullptr;
+  // The rest screen's window while the popup waits for it to be exposed.
+  QPointer<QWindow> FRestScreen;
 };

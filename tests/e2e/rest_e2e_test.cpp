@@ -444,7 +444,7 @@ TEST_F(RestEndToEnd, ThePopupSlidesInTheRestCoversBothMonitorsAndTheFirstInputRe
   ASSERT_TRUE(Find(kRestTitle, kPatience)) << "no rest screen";
   const auto waited = std::chrono::steady_clock::now() - absent;
   EXPECT_GE(waited, 6s) << "the countdown is 7.5 s";
-  EXPECT_FALSE(Shown(kPopupTitle));
+  EXPECT_TRUE(Gone(kPopupTitle, kPatience)) << "the popup goes once the rest screen is up";
   const auto cover = Find(kCoverTitle, kPatience);
   ASSERT_TRUE(cover) << "the second monitor is not covered";
   const auto restScreen = Find(kRestTitle);

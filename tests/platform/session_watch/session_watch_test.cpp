@@ -1,12 +1,15 @@
 // Termination signals and clock sets reach the event loop; real signals, a real clock set.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -116,13 +119,43 @@ TEST_F(TerminationSignals, OnceAbsorbedFurtherSignalsNeitherReachTheWatchNorEndT
       ::testing::ExitedWithCode(0), "");
 }
 
+// Whether anyone set the clock while this lived: the machine's own time service may, beside
+// the test (seen on a busy machine).
+class TOutsideSet {
+ public:
+  TOutsideSet() : FFd(timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    itimerspec never{};
+    never.it_value.tv_sec = std::numeric_limits<int32_t>::max();
+    timerfd_settime(FFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr);
+  }
+  ~TOutsideSet() { close(FFd); }
+  TOutsideSet(const TOutsideSet&) = delete;
+  TOutsideSet& operator=(const TOutsideSet&) = delete;
+  bool Happened() const {
+    uint64_t expirations = 0;
+    return read(FFd, &expirations, sizeof(expirations)) < 0 && errno == ECANCELED;
+  }
+
+ private:
+  int FFd;
+};
+
 TEST(ClockSet, EverySetOfTheClockIsReported) {
   ybc::test::EnsureCoreApplication();
   if (geteuid() != 0) GTEST_SKIP() << "setting the clock needs root (CAP_SYS_TIME); run as root to test this";
   int sets = 0;
-  const auto watch = platform::WatchClockSet([&] { ++sets; });
-  PumpFor(100ms);
-  EXPECT_EQ(sets, 0) << "a running clock is not a set clock";
+  std::unique_ptr<platform::Watch> watch;
+  // A quiet while counts only when nobody else set the clock in it.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int before = sets;
+    const TOutsideSet outside;
+    if (!watch) watch = platform::WatchClockSet([&] { ++sets; });
+    PumpFor(100ms);
+    if (outside.Happened()) continue;
+    EXPECT_EQ(sets, before) << "a running clock is not a set clock";
+    break;
+  }
+  sets = 0;
   for (int round = 1; round <= 2; ++round) {
     // Set to the time it is: any set counts, and nobody else's clock moves.
     timespec now{};
@@ -131,10 +164,13 @@ TEST(ClockSet, EverySetOfTheClockIsReported) {
       ASSERT_EQ(errno, EPERM);
       GTEST_SKIP() << "this root may not set the clock (no CAP_SYS_TIME)";
     }
-    EXPECT_TRUE(PumpUntil([&] { return sets == round; })) << "round " << round;
+    EXPECT_TRUE(PumpUntil([&] { return sets >= round; })) << "round " << round;
   }
+  const TOutsideSet outside;
   PumpFor(50ms);
-  EXPECT_EQ(sets, 2) << "once per set";
+  if (!outside.Happened()) {
+    EXPECT_EQ(sets, 2) << "once per set";
+  }
 }
 
 }  // namespace

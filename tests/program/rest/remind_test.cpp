@@ -85,6 +85,7 @@ TEST_F(PopupTest, TheEndOfTheCountdownStartsTheRestAndThePopupGoes) {
   Controller.OnStartRest = [&] {
     TYBCOfficeRestForm rest(Context);
     rest.show();
+    ybc::test::PumpUntil([&] { return rest.windowHandle()->isExposed(); }, 30s);
     hiddenDuringTheRest = popup->isHidden() && RemindPopupExists(handle);
     rest.hide();
   };
@@ -131,17 +132,22 @@ TEST_F(PopupTest, ThePopupStaysUntilTheRestScreenShowsSoTheDesktopIsNeverBare) {
   TYBCOfficeRestRemindForm* popup = MakePopup();
   popup->show();
   bool shownAtStart = false;
+  bool shownUntilExposed = false;
   bool shownWithTheRestScreen = true;
   Controller.OnStartRest = [&] {
     shownAtStart = popup->isVisible();
     TYBCOfficeRestForm rest(Context);
     rest.show();
+    // The rest screen is asked to show; the platform exposes it later.
+    shownUntilExposed = popup->isVisible() && !rest.windowHandle()->isExposed();
+    ybc::test::PumpUntil([&] { return rest.windowHandle()->isExposed(); }, 30s);
     shownWithTheRestScreen = popup->isVisible();
     rest.hide();
   };
   popup->Rest();
   EXPECT_TRUE(shownAtStart) << "up while the rest screen takes its picture";
-  EXPECT_FALSE(shownWithTheRestScreen) << "gone as the rest screen shows";
+  EXPECT_TRUE(shownUntilExposed) << "up until the rest screen is on the screen";
+  EXPECT_FALSE(shownWithTheRestScreen) << "gone once the rest screen is on the screen";
   FlushDeletes();
 }
 
