@@ -2,7 +2,7 @@
 // Shell, KWin and sway, started by the program's launcher rules (its windows on XWayland). A
 // compositor that cannot start on this machine skips its cases and says which and why.
 //
-// What each case shows is a cell of the README's desktop table.
+// What each case shows is a cell of docs/program.md's desktop table.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
