@@ -38,7 +38,9 @@ TRestWindowsContext ProgramRestWindowsContext(ybc::ComPtr<IYBCConfig> config,
   context.CaptureScreen = CaptureScreen;
   context.LetScreensSettle = LetScreensSettle;
   context.WatchWindowsMapped = platform::WatchWindowsMapped;
-  context.HoldFront = [] { return platform::HoldSwayFocus(pid_t(QCoreApplication::applicationPid()), QStringLiteral("休息")); };
+  context.HoldFront = [] {
+    return platform::HoldSwayFocus(pid_t(QCoreApplication::applicationPid()), QStringLiteral("休息"));
+  };
   context.SecondMs = int(1000 / platform::TestClockScale());
   context.SoundOutputAvailable = TYBCExerciseAudio::OutputAvailable;
   return context;
