@@ -114,6 +114,10 @@ class Tour {
     ybc::test::PumpFor(1s);
     Shoot("04-rest-reminder", "a rest is due: the reminder slides in and counts down 7.5 seconds");
     if (!Window(QStringLiteral("休息 — 伏案宝"), 20s)) return Fail("the rest screen did not come");
+    // Mapped is not drawn yet: on a busy machine the compositor shows the darkened screen later.
+    if (!ybc::test::PumpUntil([&] { return MostlyDark(FDesktop.Screenshot()); }, 20s)) {
+      return Fail("the rest screen was not drawn over the desktop");
+    }
     Shoot("05-rest-screen", "the rest screen over the darkened desktop");
     if (!ybc::test::PumpUntil([&] { return !Window(QStringLiteral("休息 — 伏案宝"), 0ms); }, 20s)) {
       return Fail("the rest screen did not end");
@@ -156,11 +160,23 @@ class Tour {
     return FDesktop.FindWindow(match, limit);
   }
   // A minute of work, a minute of rest, no natural rests (the tour does not touch anything).
+  // Whether most of the screen is dark, as under the rest screen.
+  static bool MostlyDark(const QImage& shot) {
+    int dark = 0;
+    int all = 0;
+    for (int y = 0; y < shot.height(); y += 16) {
+      for (int x = 0; x < shot.width(); x += 16, ++all) dark += qGray(shot.pixel(x, y)) < 60 ? 1 : 0;
+    }
+    return all > 0 && dark * 10 > all * 8;
+  }
   static bool WriteShortPlan(const QString& database) {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(database.toStdString().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_exec(db, "update Profile set RestInterval = 1, RestTime = 1, NaturalRestEnabled = 0", nullptr,
                             nullptr, nullptr) == SQLITE_OK;
+    // As after the health test: the program starts in the tray, with no welcome page.
+    ok = ok && sqlite3_exec(db, "insert or replace into YBC_CONFIG (Ident, Value) values ('健康测试.伏案宝', '40909')",
+                            nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
   }
