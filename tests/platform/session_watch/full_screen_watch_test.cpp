@@ -71,6 +71,23 @@ class WindowManagerRequests {
     return fullScreen;
   }
 
+  // The window the window manager calls active now.
+  uintptr_t ActiveWindow() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    uintptr_t active = 0;
+    if (XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), XInternAtom(FDisplay, "_NET_ACTIVE_WINDOW", False), 0,
+                           1, False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr) {
+      if (count == 1) active = uintptr_t(*reinterpret_cast<const unsigned long*>(data));
+      XFree(data);
+    }
+    return active;
+  }
+
   void Activate(uintptr_t window) {
     ASSERT_TRUE(gDesktop->Xdotool({"windowactivate", "--sync", std::to_string(window)}));
   }
@@ -153,7 +170,16 @@ TEST_F(FullScreenWatch, WindowsOfThisProcessDoNotCount) {
   ASSERT_TRUE(PumpUntil([&] { return !FRequests.IsFullScreen(own.winId()); }, 30s));
   own.showFullScreen();
   ASSERT_TRUE(PumpUntil([&] { return FRequests.IsFullScreen(own.winId()); }, 30s));
+  // The window manager may hand the focus back to our window once it is done with its state;
+  // the other program is made active again until it stays so.
   FRequests.Activate(other.Window);
+  PumpUntil(
+      [&] {
+        if (FReports.size() > FSeen) return true;
+        if (FRequests.ActiveWindow() != other.Window) FRequests.Activate(other.Window);
+        return false;
+      },
+      30s);
   EXPECT_EQ(NextReport(), true) << "this came next: nothing while our own window changed";
   EXPECT_EQ(FReports.size(), FSeen);
 }
