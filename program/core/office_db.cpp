@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include "platform/folders.h"
-#include "platform/install.h"
 #include "platform/screen_saver.h"
 #include "platform/startup_folder.h"
 

@@ -131,7 +131,9 @@ class TYBCOfficeDB final : public QObject {
   void StartTimer();
   // Reports a line once per distinct text.
   void ReportOnce(const QString& line);
+  // The reminder popup, unless it is up already.
   void OfferRest();
+  // The rest screen, modally; a rest the user stops is recorded now, else by a later flush.
   void RunRestScreen();
   // Records a rest the flush found over and starts the next work stretch at its end.
   void EndRest(const office::TEndedRest& rest, uint32_t now);
