@@ -40,7 +40,7 @@ void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Deferr
 class PopupTest : public RestTest {
  protected:
   TYBCOfficeRestRemindForm* MakePopup() {
-    const YBCHandle handle = CreateRemindPopup();
+    const YBCHandle handle = Windows().CreateRemindPopup();
     EXPECT_TRUE(RemindPopupExists(handle));
     return TYBCOfficeRestRemindForm::Find(handle);
   }
@@ -83,7 +83,7 @@ TEST_F(PopupTest, TheEndOfTheCountdownStartsTheRestAndThePopupGoes) {
   const YBCHandle handle = popup->Handle();
   bool hiddenDuringTheRest = false;
   Controller.OnStartRest = [&] {
-    TYBCOfficeRestForm rest(Context);
+    TYBCOfficeRestForm rest(Context, Controller);
     rest.show();
     ybc::test::PumpUntil([&] { return rest.windowHandle()->isExposed(); }, 30s);
     hiddenDuringTheRest = popup->isHidden() && RemindPopupExists(handle);
@@ -136,7 +136,7 @@ TEST_F(PopupTest, ThePopupStaysUntilTheRestScreenShowsSoTheDesktopIsNeverBare) {
   bool shownWithTheRestScreen = true;
   Controller.OnStartRest = [&] {
     shownAtStart = popup->isVisible();
-    TYBCOfficeRestForm rest(Context);
+    TYBCOfficeRestForm rest(Context, Controller);
     rest.show();
     // The rest screen is asked to show; the platform exposes it later.
     shownUntilExposed = popup->isVisible() && !rest.windowHandle()->isExposed();
@@ -184,7 +184,7 @@ class ConfirmTest : public RestTest {
   // ConfirmRestNow with the dialog answered by the script.
   bool Confirm(std::function<void(TYBCOfficeRemindForm&)> answer) {
     Asked = false;
-    return Modal([&] { return ConfirmRestNow(Context); },
+    return Modal([&] { return Windows().ConfirmRestNow(); },
                  [&] {
                    auto* dialog = dynamic_cast<TYBCOfficeRemindForm*>(QApplication::activeModalWidget());
                    Asked = dialog != nullptr;
