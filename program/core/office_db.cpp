@@ -128,8 +128,8 @@ TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc
 TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
     : QObject(parent), FContext(std::move(context)) {
   if (!FContext.Manager || !FContext.Config || FContext.Ticks == nullptr || FContext.Hook == nullptr ||
-      FContext.Clock == nullptr || FContext.Windows == nullptr || !FContext.ScreenSaverRunning ||
-      FContext.Calls == nullptr) {
+      FContext.Clock == nullptr || FContext.Windows == nullptr || !FContext.ScheduleChanged ||
+      !FContext.ScreenSaverRunning || FContext.Calls == nullptr) {
     throw std::invalid_argument("the activity and rest model needs every service of its context");
   }
   FSoftwareResting = false;
@@ -246,7 +246,7 @@ void TYBCOfficeDB::TimerTick() {
 void TYBCOfficeDB::SetRestWaitsForCall(bool waits) {
   if (waits == FRestWaitsForCall) return;
   FRestWaitsForCall = waits;
-  FContext.Windows->RestScheduleChanged(false);
+  FContext.ScheduleChanged();
 }
 
 int64_t TYBCOfficeDB::SecondsUntilRest() const {
@@ -310,7 +310,7 @@ void TYBCOfficeDB::FlushStatistics(bool final) {
     FRestDueBase = end;
     FWorkStartTick = end;
     FSoftwareResting = false;
-    FContext.Windows->RestScheduleChanged(false);
+    FContext.ScheduleChanged();
     return;
   }
   if (FNaturalRestEnabled) {
@@ -333,7 +333,7 @@ void TYBCOfficeDB::FlushStatistics(bool final) {
     FRestDueBase = end;
     FWorkStartTick = end;
     FNaturalResting = false;
-    if (!final) FContext.Windows->RestScheduleChanged(false);
+    if (!final) FContext.ScheduleChanged();
   }
 }
 
@@ -395,7 +395,7 @@ void TYBCOfficeDB::PrepareForSleep(bool sleeping) {
     }
   }
   FlushStatistics(false);
-  FContext.Windows->RestScheduleChanged(false);
+  FContext.ScheduleChanged();
 }
 
 bool TYBCOfficeDB::RemindWindowExists() const {

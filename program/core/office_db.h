@@ -39,6 +39,8 @@ struct TYBCOfficeDBContext {
   office::IActivityHook* Hook = nullptr;
   const office::IDayClock* Clock = nullptr;
   office::IOfficeWindows* Windows = nullptr;
+  // Told when the next rest moved, or a rest began or ended.
+  std::function<void()> ScheduleChanged;
   std::function<bool()> ScreenSaverRunning;
   platform::ICallDetector* Calls = nullptr;
   QString StartupFolder;  // with a trailing "/", empty when unknown
@@ -116,7 +118,7 @@ class TYBCOfficeDB final : public QObject {
   bool DeferOnFullScreen() const { return FDeferOnFullScreen; }
   bool FullScreen() const { return FFullScreen; }
   bool DeferOnCall() const { return FDeferOnCall; }
-  // A due rest waits for a call to end; RestScheduleChanged(false) tells when this changes.
+  // A due rest waits for a call to end; ScheduleChanged tells when this changes.
   bool RestWaitsForCall() const { return FRestWaitsForCall; }
   bool SoftwareResting() const { return FSoftwareResting; }
   bool NaturalResting() const { return FNaturalResting; }
