@@ -21,16 +21,6 @@ const QString& ByRisk(int32_t score, const QString& high, const QString& medium,
 
 }  // namespace
 
-TTestOutcome& TestOutcome() {
-  static TTestOutcome outcome;
-  return outcome;
-}
-
-TTestAnswers& TestAnswers() {
-  static TTestAnswers answers;
-  return answers;
-}
-
 void ApplyTimeAnswer(TTestOutcome& outcome, int answer) {
   struct TAnswer {
     int32_t TimeScore;

@@ -10,7 +10,7 @@
 
 namespace office {
 
-// The process-wide record of the test, written by the test pages and the plan page.
+// The record of the test, written by the test pages and the plan page.
 struct TTestOutcome {
   int32_t TimeScore = 0;  // question 1: 5, 10, 15, 20 or 25
   int32_t NeckScore = 0;  // question 2: 0, 10, 20, 45 or 70
@@ -24,9 +24,6 @@ struct TTestOutcome {
   bool operator==(const TTestOutcome&) const = default;
 };
 
-// The record of this process, all zero at start.
-TTestOutcome& TestOutcome();
-
 // The answers chosen on the question pages, kept for the run of the program: a test left
 // half-way opens again as it was left.
 struct TTestAnswers {
@@ -36,8 +33,15 @@ struct TTestAnswers {
   bool operator==(const TTestAnswers&) const = default;
 };
 
-// The answers of this process, none at start.
-TTestAnswers& TestAnswers();
+// The health test of one run of the program, kept by the controller: the outcome and the
+// answers, all zero at start.
+struct THealthTest {
+  TTestOutcome Outcome;
+  TTestAnswers Answers;
+  // The plan page shows the plan in force, opened without the test: the outcome's scores are
+  // no risk rates of the user.
+  bool PlanInForce = false;
+};
 
 // Question 1: the daily computer time, answer 1 to 5; sets the time score and the
 // natural-rest suggestion. Other answers are refused with std::out_of_range.

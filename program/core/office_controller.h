@@ -1,16 +1,24 @@
-// The tray controller as the pages and the rest windows see it: the one object through which
-// they reach the activity and rest model and switch pages. The program has one; the pages
-// find it here.
+// The controller: the one object through which the pages, the rest windows and the tray reach
+// the activity and rest model. It owns the model, the windows of a rest the model opens, and
+// the health test of this run; the tray hears from it when the schedule changed.
 #pragma once
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "abi/ybc_framework.h"
 #include "abi/ybc_ptr.h"
+#include "core/health_test.h"
+#include "core/office_db.h"
+#include "core/office_windows.h"
+#include "core/rest_plan.h"
 
 namespace office {
 
+// The controller as the pages and the rest windows see it; they are given it when made.
 class IOfficeController {
  public:
   virtual ~IOfficeController() = default;
@@ -26,35 +34,69 @@ class IOfficeController {
   // The local date-time by the model's day clock, which tells the pages what today is.
   virtual double Now() const = 0;
   virtual void AddExercise() = 0;
-  // Stores the health test's outcome as the rest plan.
+  // Stores the health test's outcome as the rest plan; opened on the plan in force, the risk
+  // rates stay as they are.
   virtual void ApplyTestPlan() = 0;
-  // Opens the plan page on the plan in force, without the test: its "确定" then stores the
-  // plan and keeps the risk rates.
-  virtual void AdjustCurrentPlan() = 0;
-  // Pages 0 to 8; another index leaves no page shown.
-  virtual void ShowPage(int index) = 0;
-  // Hides the main window with the main page behind it for the next opening.
-  virtual void ReturnToMainPage() = 0;
   // The rest-now confirmation; true when the rest may start.
   virtual bool ConfirmRestNow() = 0;
   // Whether this session counts key strokes and clicks (a Wayland compositor tells idle time
   // only).
   virtual bool InputCountsAvailable() const = 0;
+  // The health test of this run.
+  virtual THealthTest& HealthTest() = 0;
 };
 
-// The controller of this process; throws std::logic_error when there is none.
-IOfficeController& OfficeController();
+// What the controller is made with.
+struct TOfficeControllerContext {
+  // Makes the windows of a rest; they reach the model through the given controller.
+  std::function<std::unique_ptr<IOfficeWindows>(IOfficeController& controller)> MakeWindows;
+  // Makes the activity and rest model on those windows; it calls scheduleChanged when the next
+  // rest moved, or a rest began or ended.
+  std::function<std::unique_ptr<TYBCOfficeDB>(IOfficeWindows& windows, std::function<void()> scheduleChanged)>
+      MakeModel;
+  // Whether the session's input source counts keys and clicks; asked once. None: it does.
+  std::function<bool()> InputCountsAvailable;
+};
 
-// Makes a controller the process's one while it lives.
-class TOfficeControllerRegistration {
+class TOfficeController final : public IOfficeController {
  public:
-  explicit TOfficeControllerRegistration(IOfficeController& controller);
-  ~TOfficeControllerRegistration();
-  TOfficeControllerRegistration(const TOfficeControllerRegistration&) = delete;
-  TOfficeControllerRegistration& operator=(const TOfficeControllerRegistration&) = delete;
+  // Throws when the windows or the model cannot be made.
+  explicit TOfficeController(TOfficeControllerContext context);
+  // The model goes first (its last flush may end a rest), telling no one; then the windows.
+  ~TOfficeController() override;
+  TOfficeController(const TOfficeController&) = delete;
+  TOfficeController& operator=(const TOfficeController&) = delete;
+
+  // Hears that the next rest moved or a rest began or ended; showBalloon when the user
+  // postponed the rest. The tray's hint and main page follow it.
+  std::function<void(bool showBalloon)> OnScheduleChanged;
+  // Hears that a plan was stored.
+  std::function<void(const TYBCRestPlan& plan)> OnPlanSaved;
+
+  TYBCOfficeDB& Model() const { return *FModel; }
+  IOfficeWindows& Windows() const { return *FWindows; }
+
+  void StartRest(bool immediate) override;
+  void PostponeRest(uint16_t seconds) override;
+  double NextRestTime() const override;
+  uint32_t WorkSeconds() const override;
+  bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) override;
+  bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) override;
+  double Now() const override;
+  void AddExercise() override;
+  void ApplyTestPlan() override;
+  bool ConfirmRestNow() override;
+  bool InputCountsAvailable() const override;
+  THealthTest& HealthTest() override { return FHealthTest; }
 
  private:
-  IOfficeController* FPrevious;
+  void ScheduleChanged(bool showBalloon) const;
+
+  TOfficeControllerContext FContext;
+  THealthTest FHealthTest;
+  std::unique_ptr<IOfficeWindows> FWindows;
+  std::unique_ptr<TYBCOfficeDB> FModel;
+  mutable std::optional<bool> FInputCountsAvailable;
 };
 
 }  // namespace office

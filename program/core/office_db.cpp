@@ -28,8 +28,8 @@ TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc
 
 TYBCOfficeDBContext TYBCOfficeDB::Checked(TYBCOfficeDBContext context) {
   if (!context.Manager || !context.Config || context.Ticks == nullptr || context.Hook == nullptr ||
-      context.Clock == nullptr || context.Windows == nullptr || !context.ScreenSaverRunning ||
-      context.Calls == nullptr) {
+      context.Clock == nullptr || context.Windows == nullptr || !context.ScheduleChanged ||
+      !context.ScreenSaverRunning || context.Calls == nullptr) {
     throw std::invalid_argument("the activity and rest model needs every service of its context");
   }
   return context;
@@ -94,7 +94,7 @@ void TYBCOfficeDB::ReportOnce(const QString& line) {
 void TYBCOfficeDB::TimerTick() {
   if (FSchedule.CountTick()) FlushStatistics(false);
   const office::TTickDecision decision = FSchedule.CheckRest(FContext.Ticks->Now(), FProbe);
-  if (decision.ScheduleChanged) FContext.Windows->RestScheduleChanged(false);
+  if (decision.ScheduleChanged) FContext.ScheduleChanged();
   if (decision.OfferRest) StartRest(false);
 }
 
@@ -129,7 +129,7 @@ void TYBCOfficeDB::EndRest(const office::TEndedRest& rest, uint32_t now) {
     FLastNaturalRest = TNaturalRest{office::AddSeconds(Now(), -sinceEnd), rest.Milliseconds()};
   }
   FSchedule.EndRest(rest);
-  if (rest.ScheduleChanged) FContext.Windows->RestScheduleChanged(false);
+  if (rest.ScheduleChanged) FContext.ScheduleChanged();
 }
 
 void TYBCOfficeDB::StartRest(bool immediate) {
@@ -180,7 +180,7 @@ void TYBCOfficeDB::PrepareForSleep(bool sleeping) {
   }
   FSchedule.Woke(FContext.Ticks->Now());
   FlushStatistics(false);
-  FContext.Windows->RestScheduleChanged(false);
+  FContext.ScheduleChanged();
 }
 
 bool TYBCOfficeDB::RemindWindowExists() const {

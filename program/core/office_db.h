@@ -35,6 +35,8 @@ struct TYBCOfficeDBContext {
   office::IActivityHook* Hook = nullptr;
   const office::IDayClock* Clock = nullptr;
   office::IOfficeWindows* Windows = nullptr;
+  // Told when the next rest moved, or a rest began or ended.
+  std::function<void()> ScheduleChanged;
   std::function<bool()> ScreenSaverRunning;
   platform::ICallDetector* Calls = nullptr;
   QString StartupFolder;  // with a trailing "/", empty when unknown
@@ -112,7 +114,7 @@ class TYBCOfficeDB final : public QObject {
   bool DeferOnFullScreen() const { return FSchedule.DeferOnFullScreen(); }
   bool FullScreen() const { return FSchedule.FullScreen(); }
   bool DeferOnCall() const { return FSchedule.DeferOnCall(); }
-  // A due rest waits for a call to end; RestScheduleChanged(false) tells when this changes.
+  // A due rest waits for a call to end; ScheduleChanged tells when this changes.
   bool RestWaitsForCall() const { return FSchedule.RestWaitsForCall(); }
   bool SoftwareResting() const { return FSchedule.SoftwareResting(); }
   bool NaturalResting() const { return FSchedule.NaturalResting(); }

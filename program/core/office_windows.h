@@ -1,5 +1,5 @@
-// The windows the activity and rest model opens and the tray controller it tells about
-// schedule changes, as the model sees them.
+// The windows of a rest as the activity and rest model and the controller open them: the
+// reminder popup, the rest screen and the rest-now confirmation.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,8 @@ class IOfficeWindows {
   virtual int32_t ShowRestScreen(uint16_t seconds) = 0;
   // Whether the application shows a modal window now.
   virtual bool ModalWindowUp() const = 0;
-  // The tray controller's RestScheduleChanged.
-  virtual void RestScheduleChanged(bool showBalloon) = 0;
+  // Asks whether to rest now (unless the user said never to ask again); true to rest.
+  virtual bool ConfirmRestNow() = 0;
 };
 
 }  // namespace office

@@ -44,8 +44,9 @@ void ShowMinutes(QLabel* label, int minutes) {
 
 }  // namespace
 
-TYBCOfficeMirrorAdjustPlanForm::TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
-    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorAdjustPlanForm")) {
+TYBCOfficeMirrorAdjustPlanForm::TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
+                                                               const office::TPageContext& context)
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorAdjustPlanForm")), FContext(context) {
   setWindowTitle(QStringLiteral("伏案宝 - 调整方案"));
   TYBCSkinManager* manager = SkinManager();
   const auto right = Qt::AlignRight;
@@ -77,7 +78,7 @@ TYBCOfficeMirrorAdjustPlanForm::TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMi
     FDefault = new TYBCSkinButton(manager, QStringLiteral("Default"));
     FDefault->OnClick = [this](TYBCSkinImage*) { DefaultClick(); };
     FBack = new TYBCSkinButton(manager, QStringLiteral("Back"));
-    FBack->OnClick = [](TYBCSkinImage*) { office::OfficeController().ShowPage(office::kTestResultPage); };
+    FBack->OnClick = [this](TYBCSkinImage*) { FContext.Pages.ShowPage(office::kTestResultPage); };
     FNaturalEnabled = new TYBCSkinCheckBox(manager, QStringLiteral("FNaturalEnabled"));
     DefaultClick();
   }
@@ -104,7 +105,7 @@ QSlider* TYBCOfficeMirrorAdjustPlanForm::MakeTrackBar(const QString& name, QRect
 }
 
 void TYBCOfficeMirrorAdjustPlanForm::DefaultClick() {
-  const office::TTestOutcome& outcome = office::TestOutcome();
+  const office::TTestOutcome& outcome = FContext.Controller.HealthTest().Outcome;
   TYBCSkinUpdate update(SkinManager());
   FNaturalEnabled->SetChecked(outcome.PlanNaturalEnabled);
   FIntervalTrackBar->setValue(outcome.PlanInterval);
@@ -113,11 +114,11 @@ void TYBCOfficeMirrorAdjustPlanForm::DefaultClick() {
 }
 
 void TYBCOfficeMirrorAdjustPlanForm::ExecuteClick() {
-  office::TTestOutcome& outcome = office::TestOutcome();
+  office::TTestOutcome& outcome = FContext.Controller.HealthTest().Outcome;
   outcome.PlanInterval = FIntervalTrackBar->value();
   outcome.PlanRestTime = FTimeTrackBar->value();
   outcome.PlanNaturalTime = FNaturalTrackBar->value();
   outcome.PlanNaturalEnabled = FNaturalEnabled->Checked();
-  office::OfficeController().ApplyTestPlan();
-  office::OfficeController().ReturnToMainPage();
+  FContext.Controller.ApplyTestPlan();
+  FContext.Pages.ReturnToMainPage();
 }

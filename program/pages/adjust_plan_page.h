@@ -3,6 +3,7 @@
 // "Back" returns to the test's result without storing anything.
 #pragma once
 
+#include "pages/page_context.h"
 #include "skin/layered_mirror_skin.h"
 
 class QLabel;
@@ -12,7 +13,7 @@ class TYBCSkinCheckBox;
 
 class TYBCOfficeMirrorAdjustPlanForm final : public TYBCLayeredMirrorSkinForm {
  public:
-  TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha);
+  TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha, const office::TPageContext& context);
 
   QSlider* IntervalTrackBar() const { return FIntervalTrackBar; }
   QSlider* TimeTrackBar() const { return FTimeTrackBar; }
@@ -43,4 +44,5 @@ class TYBCOfficeMirrorAdjustPlanForm final : public TYBCLayeredMirrorSkinForm {
   TYBCSkinButton* FExecute = nullptr;
   TYBCSkinButton* FDefault = nullptr;
   TYBCSkinButton* FBack = nullptr;
+  office::TPageContext FContext;
 };

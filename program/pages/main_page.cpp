@@ -3,15 +3,15 @@
 #include <QLabel>
 #include <QLocale>
 
-#include "core/office_controller.h"
 #include "core/office_date.h"
 #include "pages/designed_label.h"
 #include "skin/skin_button.h"
 #include "skin/skin_label.h"
 #include "skin/skin_update.h"
 
-TYBCOfficeMirrorMainForm::TYBCOfficeMirrorMainForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
-    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorMainForm")) {
+TYBCOfficeMirrorMainForm::TYBCOfficeMirrorMainForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
+                                                   const office::TPageContext& context)
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorMainForm")), FContext(context) {
   setWindowTitle(QStringLiteral("伏案宝"));
   FTimeLabel =
       office::DesignedLabel(this, QStringLiteral("TimeLabel"), QStringLiteral("00:00"), 48, QColor(83, 118, 0), true);
@@ -25,20 +25,20 @@ TYBCOfficeMirrorMainForm::TYBCOfficeMirrorMainForm(TYBCSkinLayeredMirror* mirror
   FRestNow->SetLinkedImage(inverted);
   FAdjustPlan = new TYBCSkinHyperlinkLabel(manager, QStringLiteral("AdjustPlan"), QColor(199, 118, 29),
                                            QColor(182, 161, 97), QString(), QStringLiteral("调整方案"));
-  FAdjustPlan->OnClick = [](TYBCSkinLabel*) { office::OfficeController().AdjustCurrentPlan(); };
+  FAdjustPlan->OnClick = [this](TYBCSkinLabel*) { FContext.Pages.AdjustCurrentPlan(); };
   FTimeLabel->raise();
   manager->ApplyGeometry(FTimeLabel, QStringLiteral("Time"), true);
   RefreshNextRestTime();
 }
 
 void TYBCOfficeMirrorMainForm::RefreshNextRestTime() {
-  const QTime due = office::LocalDateTimeOf(office::OfficeController().NextRestTime()).time();
+  const QTime due = office::LocalDateTimeOf(FContext.Controller.NextRestTime()).time();
   FTimeLabel->setText(office::ShortTimeText(due, QLocale()));
   SkinManager()->Changed(nullptr);
 }
 
 void TYBCOfficeMirrorMainForm::RestNowClick() {
-  if (!office::OfficeController().ConfirmRestNow()) return;
+  if (!FContext.Controller.ConfirmRestNow()) return;
   window()->hide();
-  office::OfficeController().StartRest(true);
+  FContext.Controller.StartRest(true);
 }

@@ -2,6 +2,7 @@
 // page without the health test.
 #pragma once
 
+#include "pages/page_context.h"
 #include "skin/layered_mirror_skin.h"
 
 class QLabel;
@@ -10,7 +11,7 @@ class TYBCSkinHyperlinkLabel;
 
 class TYBCOfficeMirrorMainForm final : public TYBCLayeredMirrorSkinForm {
  public:
-  TYBCOfficeMirrorMainForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha);
+  TYBCOfficeMirrorMainForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha, const office::TPageContext& context);
 
   // Shows the moment the next rest is due, in the locale's short time format.
   void RefreshNextRestTime();
@@ -23,4 +24,5 @@ class TYBCOfficeMirrorMainForm final : public TYBCLayeredMirrorSkinForm {
   QLabel* FTimeLabel = nullptr;
   TYBCSkinButton* FRestNow = nullptr;
   TYBCSkinHyperlinkLabel* FAdjustPlan = nullptr;
+  office::TPageContext FContext;
 };

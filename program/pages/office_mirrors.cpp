@@ -33,32 +33,33 @@ namespace office {
 namespace {
 
 template <class TPage>
-TYBCOfficeLayeredMirror* Make(TYBCSkinManager* manager, uint8_t alpha) {
-  return TYBCSkinLayeredMirror::Create<TYBCOfficePageMirror<TPage>>(manager, alpha, QStringLiteral("Mirror"));
+TYBCOfficeLayeredMirror* Make(TYBCSkinManager* manager, uint8_t alpha, const TPageContext& context) {
+  return TYBCSkinLayeredMirror::Create<TYBCOfficePageMirror<TPage>>(manager, alpha, QStringLiteral("Mirror"), context);
 }
 
 }  // namespace
 
-TYBCOfficeLayeredMirror* CreatePageMirror(int index, TYBCSkinManager* manager, uint8_t alpha) {
+TYBCOfficeLayeredMirror* CreatePageMirror(int index, TYBCSkinManager* manager, uint8_t alpha,
+                                          const TPageContext& context) {
   switch (index) {
     case kInitPage:
-      return Make<TYBCOfficeMirrorInitForm>(manager, alpha);
+      return Make<TYBCOfficeMirrorInitForm>(manager, alpha, context);
     case kMainPage:
-      return Make<TYBCOfficeMirrorMainForm>(manager, alpha);
+      return Make<TYBCOfficeMirrorMainForm>(manager, alpha, context);
     case kTestResultPage:
-      return Make<TYBCOfficeMirrorTestResultForm>(manager, alpha);
+      return Make<TYBCOfficeMirrorTestResultForm>(manager, alpha, context);
     case kReportPage:
-      return Make<TYBCOfficeMirrorReportForm>(manager, alpha);
+      return Make<TYBCOfficeMirrorReportForm>(manager, alpha, context);
     case kTest1Page:
-      return Make<TYBCOfficeMirrorTest1Form>(manager, alpha);
+      return Make<TYBCOfficeMirrorTest1Form>(manager, alpha, context);
     case kTest2Page:
-      return Make<TYBCOfficeMirrorTest2Form>(manager, alpha);
+      return Make<TYBCOfficeMirrorTest2Form>(manager, alpha, context);
     case kTest3Page:
-      return Make<TYBCOfficeMirrorTest3Form>(manager, alpha);
+      return Make<TYBCOfficeMirrorTest3Form>(manager, alpha, context);
     case kTest4Page:
-      return Make<TYBCOfficeMirrorTest4Form>(manager, alpha);
+      return Make<TYBCOfficeMirrorTest4Form>(manager, alpha, context);
     case kAdjustPlanPage:
-      return Make<TYBCOfficeMirrorAdjustPlanForm>(manager, alpha);
+      return Make<TYBCOfficeMirrorAdjustPlanForm>(manager, alpha, context);
     default:
       return nullptr;
   }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "pages/page_context.h"
 #include "skin/layered_mirror.h"
 
 // The base of every page mirror. It keeps the size of its page window, also when the page
@@ -21,20 +22,24 @@ class TYBCOfficeLayeredMirror : public TYBCSkinLayeredMirror {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The mirror of one page window class.
+// The mirror of one page window class; the page is made with the context.
 template <class TPage>
 class TYBCOfficePageMirror final : public TYBCOfficeLayeredMirror {
  public:
-  TYBCOfficePageMirror(TYBCSkinManager* manager, uint8_t alpha, const QString& elementName)
-      : TYBCOfficeLayeredMirror(manager, alpha, elementName) {}
+  TYBCOfficePageMirror(TYBCSkinManager* manager, uint8_t alpha, const QString& elementName,
+                       const office::TPageContext& context)
+      : TYBCOfficeLayeredMirror(manager, alpha, elementName), FContext(context) {}
 
  protected:
   TYBCLayeredMirrorForm* CreateMirrorForm(uint8_t alpha) override {
-    auto* page = new TPage(this, alpha);
+    auto* page = new TPage(this, alpha, FContext);
     // The page's backdrop has given it its size.
     FollowPage(page);
     return page;
   }
+
+ private:
+  office::TPageContext FContext;
 };
 
 namespace office {
@@ -53,7 +58,8 @@ enum TPageIndex : int {
 };
 
 // Makes the mirror of page Index on the manager's window, with element name "Mirror" and the
-// given alpha; nullptr for an index without a page.
-TYBCOfficeLayeredMirror* CreatePageMirror(int index, TYBCSkinManager* manager, uint8_t alpha);
+// given alpha, its page made with the context; nullptr for an index without a page.
+TYBCOfficeLayeredMirror* CreatePageMirror(int index, TYBCSkinManager* manager, uint8_t alpha,
+                                          const TPageContext& context);
 
 }  // namespace office

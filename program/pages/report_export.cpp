@@ -21,7 +21,7 @@ TReportExportDialogs& ReportExportDialogs() {
   return dialogs;
 }
 
-void ExportReport(QWidget* parent, int64_t first, int64_t last, const QString& caption) {
+void ExportReport(QWidget* parent, IOfficeController& controller, int64_t first, int64_t last, const QString& caption) {
   QString name = caption;
   name.remove(QStringLiteral("↓"));
   const QString suggested =
@@ -29,7 +29,7 @@ void ExportReport(QWidget* parent, int64_t first, int64_t last, const QString& c
   const QString path = ReportExportDialogs().ChooseFile(parent, suggested);
   if (path.isEmpty()) return;
   ybc::ComPtr<IYBCData> rows;
-  if (!OfficeController().QueryDailyStatistics(first, last, rows)) {
+  if (!controller.QueryDailyStatistics(first, last, rows)) {
     ReportExportDialogs().ShowError(parent, QStringLiteral("导出失败：无法读取使用记录。"));
     return;
   }

@@ -8,6 +8,10 @@
 class QWidget;
 
 namespace office {
+class IOfficeController;
+}
+
+namespace office {
 
 struct TReportExportDialogs {
   // The file to write, suggested first; empty when the user cancels.
@@ -22,8 +26,8 @@ struct TReportExportDialogs {
 // replaced.
 TReportExportDialogs& ReportExportDialogs();
 
-// Asks for a file and writes the days First to Last into it; where it went, or why it could
-// not, is shown (never thrown). Caption names the range in the suggested file name.
-void ExportReport(QWidget* parent, int64_t first, int64_t last, const QString& caption);
+// Asks for a file and writes the days First to Last, read through the controller, into it; where it went, or why it
+// could not, is shown (never thrown). Caption names the range in the suggested file name.
+void ExportReport(QWidget* parent, IOfficeController& controller, int64_t first, int64_t last, const QString& caption);
 
 }  // namespace office

@@ -55,8 +55,9 @@ QImage Stretched(const QImage& picture, int split, int rows) {
 
 }  // namespace
 
-TYBCOfficeMirrorReportForm::TYBCOfficeMirrorReportForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
-    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorReportForm")) {
+TYBCOfficeMirrorReportForm::TYBCOfficeMirrorReportForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
+                                                       const office::TPageContext& context)
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorReportForm")), FContext(context) {
   setWindowTitle(QStringLiteral("伏案宝 - 使用报告"));
   BuildRangeMenu();
   TYBCSkinManager* manager = SkinManager();
@@ -66,7 +67,7 @@ TYBCOfficeMirrorReportForm::TYBCOfficeMirrorReportForm(TYBCSkinLayeredMirror* mi
 
   ybc::ComPtr<IYBCData> row;
   office::TAdvice advice = office::DefaultAdvice();
-  if (office::OfficeController().QueryStatistics(office::AdviceWhere(Today()), row)) {
+  if (FContext.Controller.QueryStatistics(office::AdviceWhere(Today()), row)) {
     advice = office::ComputeAdvice(office::ReadStatisticsTotals(row.Get()), office::RandomPick);
   }
   for (size_t i = 0; i < FAdvise.size(); ++i) {
@@ -89,12 +90,10 @@ TYBCOfficeMirrorReportForm::TYBCOfficeMirrorReportForm(TYBCSkinLayeredMirror* mi
   SelectRange(TReportRange::Today);
 
   FKnow = new TYBCSkinButton(manager, QStringLiteral("Know"));
-  FKnow->OnClick = [](TYBCSkinImage*) { office::OfficeController().ReturnToMainPage(); };
+  FKnow->OnClick = [this](TYBCSkinImage*) { FContext.Pages.ReturnToMainPage(); };
 }
 
-QDate TYBCOfficeMirrorReportForm::Today() const {
-  return office::LocalDateTimeOf(office::OfficeController().Now()).date();
-}
+QDate TYBCOfficeMirrorReportForm::Today() const { return office::LocalDateTimeOf(FContext.Controller.Now()).date(); }
 
 void TYBCOfficeMirrorReportForm::BuildRangeMenu() {
   FRangeMenu = new QMenu(this);
@@ -128,9 +127,9 @@ void TYBCOfficeMirrorReportForm::PlaceRange() {
 
 bool TYBCOfficeMirrorReportForm::ShowRange(const QString& where) {
   ybc::ComPtr<IYBCData> row;
-  if (!office::OfficeController().QueryStatistics(where, row)) return false;
+  if (!FContext.Controller.QueryStatistics(where, row)) return false;
   const office::TReportLines lines =
-      office::ReportLines(office::ReadStatisticsTotals(row.Get()), office::OfficeController().InputCountsAvailable());
+      office::ReportLines(office::ReadStatisticsTotals(row.Get()), FContext.Controller.InputCountsAvailable());
   const QString* texts[] = {&lines.ComputerTime, &lines.OperationTime, &lines.KeyStroke, &lines.Mouse,
                             &lines.MouseMove,    &lines.Rest,          &lines.RestTime,  &lines.Exercise};
   TYBCSkinUpdate update(SkinManager());
@@ -153,7 +152,7 @@ void TYBCOfficeMirrorReportForm::SelectRange(TReportRange range) {
   std::vector<office::TDailyStatistics> days;
   if (chart) {
     ybc::ComPtr<IYBCData> rows;
-    if (!office::OfficeController().QueryDailyStatistics(period.First, period.Last, rows)) {
+    if (!FContext.Controller.QueryDailyStatistics(period.First, period.Last, rows)) {
       RangeItem(FShownRange)->setChecked(true);  // the tick stays with the page as it is
       return;
     }
@@ -191,5 +190,5 @@ void TYBCOfficeMirrorReportForm::SetChartShown(bool shown) {
 
 void TYBCOfficeMirrorReportForm::ExportClick() {
   if (FShown.Where.isEmpty()) return;  // nothing was shown: the statistics cannot be read
-  office::ExportReport(window(), FShown.First, FShown.Last, FShown.Caption);
+  office::ExportReport(window(), FContext.Controller, FShown.First, FShown.Last, FShown.Caption);
 }

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/report_logic.h"
+#include "pages/page_context.h"
 #include "skin/layered_mirror_skin.h"
 
 class QAction;
@@ -19,7 +20,7 @@ class TYBCSkinLabel;
 class TYBCOfficeMirrorReportForm final : public TYBCLayeredMirrorSkinForm {
  public:
   // Shows today's figures.
-  TYBCOfficeMirrorReportForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha);
+  TYBCOfficeMirrorReportForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha, const office::TPageContext& context);
 
   // Fills the statistics lines for a where clause; false, with the lines as they were, when
   // the query fails.
@@ -66,4 +67,5 @@ class TYBCOfficeMirrorReportForm final : public TYBCLayeredMirrorSkinForm {
   TYBCSkinButton* FKnow = nullptr;
   office::TReportRangeText FShown;
   office::TReportRange FShownRange = office::TReportRange::Today;
+  office::TPageContext FContext;
 };

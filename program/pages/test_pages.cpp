@@ -24,8 +24,9 @@ int QuestionPage(int question) { return question > 4 ? office::kTestResultPage :
 
 }  // namespace
 
-TYBCOfficeMirrorTest1Form::TYBCOfficeMirrorTest1Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
-    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest1Form")) {
+TYBCOfficeMirrorTest1Form::TYBCOfficeMirrorTest1Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
+                                                     const office::TPageContext& context)
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest1Form")), FContext(context) {
   setWindowTitle(kCaption);
   FTitleLabel = MakeTitle(this, QStringLiteral("1/4) 请评估一下您日常工作中每天实际操作电脑的时间是多少？"));
   TYBCSkinManager* manager = SkinManager();
@@ -43,27 +44,29 @@ TYBCOfficeMirrorTest1Form::TYBCOfficeMirrorTest1Form(TYBCSkinLayeredMirror* mirr
   FNext = new TYBCSkinButton(manager, QStringLiteral("Next"));
   FNext->setEnabled(false);
   FNext->OnClick = [this](TYBCSkinImage*) { NextClick(); };
-  const int chosen = office::TestAnswers().Time;
+  const int chosen = FContext.Controller.HealthTest().Answers.Time;
   if (chosen >= 1 && chosen <= int(FAnswers.size())) FAnswers[size_t(chosen - 1)]->SetSelected(true);
 }
 
 void TYBCOfficeMirrorTest1Form::RememberAnswer() const {
   for (size_t i = 0; i < FAnswers.size(); ++i) {
-    if (FAnswers[i]->Selected()) office::TestAnswers().Time = int(i) + 1;
+    if (FAnswers[i]->Selected()) FContext.Controller.HealthTest().Answers.Time = int(i) + 1;
   }
 }
 
 void TYBCOfficeMirrorTest1Form::NextClick() {
-  const int chosen = office::TestAnswers().Time;
+  office::THealthTest& test = FContext.Controller.HealthTest();
+  const int chosen = test.Answers.Time;
   if (chosen == 0 || !FAnswers[size_t(chosen - 1)]->Selected()) return;
-  office::ApplyTimeAnswer(office::TestOutcome(), chosen);
-  office::OfficeController().ShowPage(office::kTest2Page);
+  office::ApplyTimeAnswer(test.Outcome, chosen);
+  FContext.Pages.ShowPage(office::kTest2Page);
 }
 
 TYBCOfficeMirrorSymptomForm::TYBCOfficeMirrorSymptomForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
-                                                         const QString& className, const QString& title, int question,
+                                                         const office::TPageContext& context, const QString& className,
+                                                         const QString& title, int question,
                                                          int32_t office::TTestOutcome::*score)
-    : TYBCLayeredMirrorSkinForm(mirror, alpha, className), FQuestion(question), FScore(score) {
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, className), FContext(context), FQuestion(question), FScore(score) {
   setWindowTitle(kCaption);
   FTitleLabel = MakeTitle(this, title);
   TYBCSkinManager* manager = SkinManager();
@@ -84,7 +87,7 @@ TYBCOfficeMirrorSymptomForm::TYBCOfficeMirrorSymptomForm(TYBCSkinLayeredMirror* 
 }
 
 std::array<bool, 4>& TYBCOfficeMirrorSymptomForm::Remembered() const {
-  return office::TestAnswers().Symptoms.at(size_t(FQuestion - 2));
+  return FContext.Controller.HealthTest().Answers.Symptoms.at(size_t(FQuestion - 2));
 }
 
 void TYBCOfficeMirrorSymptomForm::RememberAnswers() const {
@@ -92,21 +95,24 @@ void TYBCOfficeMirrorSymptomForm::RememberAnswers() const {
 }
 
 void TYBCOfficeMirrorSymptomForm::Leave(int page) {
-  office::TestOutcome().*FScore = office::SymptomScore(Remembered());
-  office::OfficeController().ShowPage(page);
+  FContext.Controller.HealthTest().Outcome.*FScore = office::SymptomScore(Remembered());
+  FContext.Pages.ShowPage(page);
 }
 
-TYBCOfficeMirrorTest2Form::TYBCOfficeMirrorTest2Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
-    : TYBCOfficeMirrorSymptomForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest2Form"),
+TYBCOfficeMirrorTest2Form::TYBCOfficeMirrorTest2Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
+                                                     const office::TPageContext& context)
+    : TYBCOfficeMirrorSymptomForm(mirror, alpha, context, QStringLiteral("TYBCOfficeMirrorTest2Form"),
                                   QStringLiteral("2/4) 最近您的颈部有如下的感觉吗(多选)？"), 2,
                                   &office::TTestOutcome::NeckScore) {}
 
-TYBCOfficeMirrorTest3Form::TYBCOfficeMirrorTest3Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
-    : TYBCOfficeMirrorSymptomForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest3Form"),
+TYBCOfficeMirrorTest3Form::TYBCOfficeMirrorTest3Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
+                                                     const office::TPageContext& context)
+    : TYBCOfficeMirrorSymptomForm(mirror, alpha, context, QStringLiteral("TYBCOfficeMirrorTest3Form"),
                                   QStringLiteral("3/4) 长时间使用电脑后您的手会出现如下的感觉吗(多选)？"), 3,
                                   &office::TTestOutcome::HandScore) {}
 
-TYBCOfficeMirrorTest4Form::TYBCOfficeMirrorTest4Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
-    : TYBCOfficeMirrorSymptomForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTest4Form"),
+TYBCOfficeMirrorTest4Form::TYBCOfficeMirrorTest4Form(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
+                                                     const office::TPageContext& context)
+    : TYBCOfficeMirrorSymptomForm(mirror, alpha, context, QStringLiteral("TYBCOfficeMirrorTest4Form"),
                                   QStringLiteral("4/4) 对电脑时间长了，您的眼睛有如下感觉吗(多选)？"), 4,
                                   &office::TTestOutcome::EyeScore) {}

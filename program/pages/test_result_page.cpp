@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/health_test.h"
-#include "core/office_controller.h"
 #include "pages/office_mirrors.h"
 #include "pages/test_bar.h"
 #include "skin/skin_button.h"
@@ -25,13 +24,14 @@ TYBCOfficeTestBar* MakeBar(TYBCSkinManager* manager, const QString& element, int
 
 }  // namespace
 
-TYBCOfficeMirrorTestResultForm::TYBCOfficeMirrorTestResultForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha)
-    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTestResultForm")) {
+TYBCOfficeMirrorTestResultForm::TYBCOfficeMirrorTestResultForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha,
+                                                               const office::TPageContext& context)
+    : TYBCLayeredMirrorSkinForm(mirror, alpha, QStringLiteral("TYBCOfficeMirrorTestResultForm")), FContext(context) {
   setWindowTitle(QStringLiteral("伏案宝 - 测试结果"));
   TYBCSkinManager* manager = SkinManager();
   TYBCSkinUpdate update(manager);
   new TYBCSkinBackground(manager, QStringLiteral("Background"));
-  office::TTestOutcome& outcome = office::TestOutcome();
+  office::TTestOutcome& outcome = FContext.Controller.HealthTest().Outcome;
   office::ApplySuggestedPlan(outcome);
   FDERate = MakeBar(manager, QStringLiteral("DERate"), outcome.EyeScore, outcome.TimeScore, QStringLiteral("干眼症"));
   FCSRate = MakeBar(manager, QStringLiteral("CSRate"), outcome.NeckScore, outcome.TimeScore, QStringLiteral("颈椎病"));
@@ -43,10 +43,10 @@ TYBCOfficeMirrorTestResultForm::TYBCOfficeMirrorTestResultForm(TYBCSkinLayeredMi
     FAdvise[i]->SetFontColor(kAdviceColour);
   }
   FExecute = new TYBCSkinButton(manager, QStringLiteral("Execute"));
-  FExecute->OnClick = [](TYBCSkinImage*) {
-    office::OfficeController().ApplyTestPlan();
-    office::OfficeController().ReturnToMainPage();
+  FExecute->OnClick = [this](TYBCSkinImage*) {
+    FContext.Controller.ApplyTestPlan();
+    FContext.Pages.ReturnToMainPage();
   };
   FAdjust = new TYBCSkinButton(manager, QStringLiteral("Adjust"));
-  FAdjust->OnClick = [](TYBCSkinImage*) { office::OfficeController().ShowPage(office::kAdjustPlanPage); };
+  FAdjust->OnClick = [this](TYBCSkinImage*) { FContext.Pages.ShowPage(office::kAdjustPlanPage); };
 }

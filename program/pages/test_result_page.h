@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "pages/page_context.h"
 #include "skin/layered_mirror_skin.h"
 
 class TYBCOfficeTestBar;
@@ -12,8 +13,8 @@ class TYBCSkinLabel;
 
 class TYBCOfficeMirrorTestResultForm final : public TYBCLayeredMirrorSkinForm {
  public:
-  // Sets the suggested interval and rest length in the process's test outcome.
-  TYBCOfficeMirrorTestResultForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha);
+  // Sets the suggested interval and rest length in the controller's test outcome.
+  TYBCOfficeMirrorTestResultForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha, const office::TPageContext& context);
 
   TYBCOfficeTestBar* DERate() const { return FDERate; }
   TYBCOfficeTestBar* CSRate() const { return FCSRate; }
@@ -30,4 +31,5 @@ class TYBCOfficeMirrorTestResultForm final : public TYBCLayeredMirrorSkinForm {
   std::array<TYBCSkinLabel*, 4> FAdvise{};
   TYBCSkinButton* FExecute = nullptr;
   TYBCSkinButton* FAdjust = nullptr;
+  office::TPageContext FContext;
 };

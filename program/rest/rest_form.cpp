@@ -66,9 +66,11 @@ class TYBCOfficeRestForm::THotkeyBlock {
   std::function<void(bool)> FProhibit;
 };
 
-TYBCOfficeRestForm::TYBCOfficeRestForm(const office::TRestWindowsContext& context)
+TYBCOfficeRestForm::TYBCOfficeRestForm(const office::TRestWindowsContext& context,
+                                       office::IOfficeController& controller)
     : TYBCModalSkinForm(kClassName, nullptr, Qt::WindowStaysOnTopHint),
       FContext(context),
+      FController(controller),
       FMedia(office::FindExerciseMedia(context.ProgramFolder)) {
   setObjectName(kClassName);
   setWindowTitle(QStringLiteral("休息"));
@@ -321,7 +323,7 @@ bool TYBCOfficeRestForm::CheckExercise(int eyeLimit, int neckLimit, int handLimi
 
 void TYBCOfficeRestForm::ExEye() {
   if (FExercising) {
-    if (CheckExercise(240, 120, 120)) office::OfficeController().AddExercise();
+    if (CheckExercise(240, 120, 120)) FController.AddExercise();
   } else {
     FExercising = true;
   }
@@ -344,7 +346,7 @@ void TYBCOfficeRestForm::ExEye() {
 
 void TYBCOfficeRestForm::ExNeck() {
   if (FExercising) {
-    if (CheckExercise(120, 240, 120)) office::OfficeController().AddExercise();
+    if (CheckExercise(120, 240, 120)) FController.AddExercise();
   } else {
     FExercising = true;
   }
@@ -359,7 +361,7 @@ void TYBCOfficeRestForm::ExNeck() {
 
 void TYBCOfficeRestForm::ExHand() {
   if (FExercising) {
-    if (CheckExercise(120, 120, 240)) office::OfficeController().AddExercise();
+    if (CheckExercise(120, 120, 240)) FController.AddExercise();
   } else {
     FExercising = true;
   }
@@ -441,7 +443,7 @@ void TYBCOfficeRestForm::closeEvent(QCloseEvent* event) {
 void TYBCOfficeRestForm::AddExerciseSafely() {
   // The screen closes whatever the statistics do; a write that fails is the model's concern.
   try {
-    if (CheckExercise(120, 120, 120)) office::OfficeController().AddExercise();
+    if (CheckExercise(120, 120, 120)) FController.AddExercise();
   } catch (...) {
   }
 }

@@ -32,7 +32,8 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   static constexpr int kStoppedByUser = 11;
 
   // Takes the pictures of every screen, then blocks the shortcuts and the screen saver.
-  explicit TYBCOfficeRestForm(const office::TRestWindowsContext& context);
+  // Exercises that ran long enough are added through the controller.
+  TYBCOfficeRestForm(const office::TRestWindowsContext& context, office::IOfficeController& controller);
   ~TYBCOfficeRestForm() override;
 
   // Counts the seconds down on the shown screen; kStoppedByUser when the user ended it,
@@ -120,6 +121,7 @@ class TYBCOfficeRestForm final : public TYBCModalSkinForm {
   void KeepInFront();
 
   office::TRestWindowsContext FContext;
+  office::IOfficeController& FController;
   office::TExerciseMedia FMedia;
   QTimer FRestTimer;
   QScreen* FScreen = nullptr;

@@ -49,9 +49,10 @@ class TCloseAfterwards {
 
 }  // namespace
 
-TYBCOfficeRestRemindForm::TYBCOfficeRestRemindForm()
+TYBCOfficeRestRemindForm::TYBCOfficeRestRemindForm(office::IOfficeController& controller)
     : TYBCSkinForm(kClassName, nullptr,
                    Qt::Tool | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus),
+      FController(controller),
       FHandle(NextHandle()),
       FSlide(this, "pos") {
   setObjectName(kClassName);
@@ -81,8 +82,7 @@ TYBCOfficeRestRemindForm::TYBCOfficeRestRemindForm()
     FWait = new TYBCSkinHyperlinkLabel(manager, QStringLiteral("Wait"), QColor(255, 0, 0), QColor(241, 85, 0),
                                        QString(), QStringLiteral("十分钟后提醒"));
     FWait->OnClick = [this](TYBCSkinLabel*) { Wait(); };
-    FHint = new TYBCSkinLabel(manager, QStringLiteral("Hint"),
-                              office::WorkTimeSentence(office::OfficeController().WorkSeconds()));
+    FHint = new TYBCSkinLabel(manager, QStringLiteral("Hint"), office::WorkTimeSentence(FController.WorkSeconds()));
     FHint->SetFontColor(QColor(87, 66, 3));
     FHint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     FHint->move(width() / 2 - FHint->width() / 2, FHint->y());
@@ -152,7 +152,7 @@ void TYBCOfficeRestRemindForm::Rest() {
   qApp->installEventFilter(this);
   const TCloseAfterwards closing(this);
   // Shows the rest screen modally; the popup waits hidden until the rest is over.
-  office::OfficeController().StartRest(true);
+  FController.StartRest(true);
 }
 
 bool TYBCOfficeRestRemindForm::eventFilter(QObject* watched, QEvent* event) {
@@ -174,5 +174,5 @@ bool TYBCOfficeRestRemindForm::eventFilter(QObject* watched, QEvent* event) {
 void TYBCOfficeRestRemindForm::Wait() {
   FProgressBar->StopCountdown();
   const TCloseAfterwards closing(this);
-  office::OfficeController().PostponeRest(kWaitSeconds);
+  FController.PostponeRest(kWaitSeconds);
 }

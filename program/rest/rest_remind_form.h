@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "abi/ybc_types.h"
+#include "core/office_controller.h"
 #include "skin/skin_form.h"
 
 class TYBCOfficeCountdown;
@@ -20,7 +21,8 @@ class TYBCSkinLabel;
 
 class TYBCOfficeRestRemindForm final : public TYBCSkinForm {
  public:
-  TYBCOfficeRestRemindForm();
+  // Starts or postpones the rest through the controller.
+  explicit TYBCOfficeRestRemindForm(office::IOfficeController& controller);
   ~TYBCOfficeRestRemindForm() override;
 
   // The handle the activity and rest model knows it by.
@@ -57,6 +59,7 @@ class TYBCOfficeRestRemindForm final : public TYBCSkinForm {
   void SlideFinished();
   void RaiseUnlessAMenuIsOpen();
 
+  office::IOfficeController& FController;
   YBCHandle FHandle;
   QTimer FTimer;
   QPropertyAnimation FSlide;

@@ -1,5 +1,6 @@
 #include "rest/rest_windows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <stdexcept>
@@ -46,28 +47,39 @@ TRestWindowsContext ProgramRestWindowsContext(ybc::ComPtr<IYBCConfig> config,
   return context;
 }
 
-YBCHandle CreateRemindPopup() { return (new TYBCOfficeRestRemindForm)->Handle(); }
+TRestWindows::TRestWindows(TRestWindowsContext context, IOfficeController& controller)
+    : FContext(std::move(context)), FController(controller) {}
 
-void ShowRemindPopupSliding(YBCHandle popup) {
+YBCHandle TRestWindows::CreateRemindPopup() { return (new TYBCOfficeRestRemindForm(FController))->Handle(); }
+
+void TRestWindows::ShowRemindPopupSliding(YBCHandle popup) {
   if (TYBCOfficeRestRemindForm* form = TYBCOfficeRestRemindForm::Find(popup)) form->ShowSliding();
 }
 
-bool RemindPopupExists(YBCHandle popup) { return TYBCOfficeRestRemindForm::Find(popup) != nullptr; }
+bool TRestWindows::WindowExists(YBCHandle popup) const { return TYBCOfficeRestRemindForm::Find(popup) != nullptr; }
 
-void CloseRemindPopup(YBCHandle popup) {
+void TRestWindows::CloseRemindPopup(YBCHandle popup) {
   if (TYBCOfficeRestRemindForm* form = TYBCOfficeRestRemindForm::Find(popup)) form->close();
 }
 
-int32_t ShowRestScreen(uint16_t seconds, const TRestWindowsContext& context) {
-  TYBCOfficeRestForm form(context);
+int32_t TRestWindows::ShowRestScreen(uint16_t seconds) {
+  // The popup, the page or the menu that asked for the rest has just gone; the rest screen
+  // shows a picture of the desktop without it.
+  if (FContext.LetScreensSettle) FContext.LetScreensSettle();
+  TYBCOfficeRestForm form(FContext, FController);
+  // The rest screen runs a nested event loop while the model's StartRest waits for it: the
+  // model's timer goes on ticking into the model, and the exercise players add exercises
+  // through the controller. The model holds further rests back while this one is on.
   return form.ShowRest(seconds);
 }
 
-bool ConfirmRestNow(const TRestWindowsContext& context) {
-  if (!RestNowAsks(context)) return true;
+bool TRestWindows::ModalWindowUp() const { return QApplication::activeModalWidget() != nullptr; }
+
+bool TRestWindows::ConfirmRestNow() {
+  if (!RestNowAsks(FContext)) return true;
   TYBCOfficeRemindForm dialog;
   const bool result = dialog.Execute() == TYBCModalSkinForm::kResultOk;
-  SetRestNowAsks(context, !dialog.NeverRemind()->Checked());
+  SetRestNowAsks(FContext, !dialog.NeverRemind()->Checked());
   return result;
 }
 

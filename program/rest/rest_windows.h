@@ -1,6 +1,6 @@
-// The windows of a rest, as the tray controller opens them for the activity and rest model:
-// the reminder popup, the rest screen and the rest-now confirmation; and the monitor
-// calibration guide, which lies on the same darkened picture of the desktop.
+// The windows of a rest, as the activity and rest model opens them: the reminder popup, the
+// rest screen and the rest-now confirmation; and the monitor calibration guide, which lies on
+// the same darkened picture of the desktop.
 #pragma once
 
 #include <QString>
@@ -11,13 +11,15 @@
 #include "abi/ybc_framework.h"
 #include "abi/ybc_ptr.h"
 #include "abi/ybc_types.h"
+#include "core/office_controller.h"
+#include "core/office_windows.h"
 #include "platform/screen_saver_suspension.h"
 #include "platform/session_watch.h"
 #include "rest/screen_picture.h"
 
 namespace office {
 
-// What the rest windows work with beyond the tray controller.
+// What the rest windows work with beyond the controller.
 struct TRestWindowsContext {
   // The folder of the program file, with a trailing "/": "Exercise/" and "LcdD.ttf" lie there.
   QString ProgramFolder;
@@ -50,19 +52,33 @@ TRestWindowsContext ProgramRestWindowsContext(ybc::ComPtr<IYBCConfig> config,
                                               std::function<bool(uintptr_t window)> activateWindow,
                                               const QString& programFolder);
 
-// Creates the reminder popup, which frees itself when it closes; its handle.
-YBCHandle CreateRemindPopup();
-// Lets the popup slide in; the event loop keeps running while it moves.
-void ShowRemindPopupSliding(YBCHandle popup);
-// Whether the popup is still there.
-bool RemindPopupExists(YBCHandle popup);
-// Closes the popup if it is still there (a postponement from elsewhere).
-void CloseRemindPopup(YBCHandle popup);
-// Shows the rest screen modally for the given seconds; its modal result (kRestStoppedByUser
-// when the user ended the rest early).
-int32_t ShowRestScreen(uint16_t seconds, const TRestWindowsContext& context);
-// Asks whether to rest now (unless the user said never to ask again); true to rest.
-bool ConfirmRestNow(const TRestWindowsContext& context);
+// The windows of a rest as the activity and rest model opens them, made by the program's
+// wiring and handed to the model: the reminder popup, the rest screen and the rest-now
+// confirmation. What the user does in them reaches the model through the controller.
+class TRestWindows final : public IOfficeWindows {
+ public:
+  TRestWindows(TRestWindowsContext context, IOfficeController& controller);
+
+  // Creates the reminder popup, which frees itself when it closes; its handle.
+  YBCHandle CreateRemindPopup() override;
+  // Lets the popup slide in; the event loop keeps running while it moves.
+  void ShowRemindPopupSliding(YBCHandle popup) override;
+  // Whether the popup is still there.
+  bool WindowExists(YBCHandle popup) const override;
+  // Closes the popup if it is still there (a postponement from elsewhere).
+  void CloseRemindPopup(YBCHandle popup) override;
+  // Shows the rest screen modally for the given seconds; its modal result (kRestStoppedByUser
+  // when the user ended the rest early).
+  int32_t ShowRestScreen(uint16_t seconds) override;
+  bool ModalWindowUp() const override;
+  // Asks whether to rest now (unless the user said never to ask again); true to rest.
+  bool ConfirmRestNow() override;
+
+ private:
+  TRestWindowsContext FContext;
+  IOfficeController& FController;
+};
+
 // Whether "rest now" asks first: false once the user chose "以后不再询问".
 bool RestNowAsks(const TRestWindowsContext& context);
 // Asks again from now on (true), or no longer (false).

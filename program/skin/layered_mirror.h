@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <utility>
 
 #include "skin/embedded_form.h"
 #include "skin/picture_control.h"
@@ -16,10 +17,11 @@ class TYBCLayeredMirrorForm;
 class TYBCSkinLayeredMirror : public TYBCPictureControl {
  public:
   // Makes a mirror of class T on the manager's window, placed by the element's section, with
-  // its page window (T's CreateMirrorForm) and registered with a skinned host.
-  template <class T>
-  static T* Create(TYBCSkinManager* manager, uint8_t alpha, const QString& elementName) {
-    auto* mirror = new T(manager, alpha, elementName);
+  // its page window (T's CreateMirrorForm) and registered with a skinned host. Further
+  // arguments go to T's constructor.
+  template <class T, class... TArgs>
+  static T* Create(TYBCSkinManager* manager, uint8_t alpha, const QString& elementName, TArgs&&... args) {
+    auto* mirror = new T(manager, alpha, elementName, std::forward<TArgs>(args)...);
     mirror->Attach(alpha);
     return mirror;
   }

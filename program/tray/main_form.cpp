@@ -65,8 +65,12 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
   connect(&FClickTimer, &QTimer::timeout, this, [this] { PopupTrayMenu(); });
   // The framework's word of an installed update becomes the skin's prompt.
   SetUpdateHandler(this, [this](TYBCCallbackObject&) { ShowUpgradePrompt(); });
-  FModel = FContext.MakeModel(*this);
-  FRegistration = std::make_unique<office::TOfficeControllerRegistration>(*this);
+  FController = std::make_unique<office::TOfficeController>(FContext.Controller);
+  FController->OnScheduleChanged = [this](bool showBalloon) { RestScheduleChanged(showBalloon); };
+  // The window goes once the plan is stored: say that it was.
+  FController->OnPlanSaved = [this](const office::TYBCRestPlan& plan) {
+    ShowBalloon(kReminderTitle, office::PlanSavedText(plan), QString(), 1);
+  };
   BuildTrayMenu();
   if (FContext.WatchFullScreen) {
     FFullScreenWatch =
@@ -74,7 +78,7 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
   }
   if (FContext.WatchClockSet) FClockWatch = FContext.WatchClockSet([this] { RestScheduleChanged(false); });
   if (FContext.WatchSleep)
-    FSleepWatch = FContext.WatchSleep([this](bool sleeping) { FModel->PrepareForSleep(sleeping); });
+    FSleepWatch = FContext.WatchSleep([this](bool sleeping) { Model().PrepareForSleep(sleeping); });
   FAreaPresent = !FContext.NotificationAreaPresent || FContext.NotificationAreaPresent();
 
   auto manager = std::make_unique<TYBCOfficeMainFormSkinManager>(this, kClassName);
@@ -105,10 +109,9 @@ TYBCOfficeMainForm::~TYBCOfficeMainForm() {
   FFullScreenWatch.reset();
   FClockWatch.reset();
   FSleepWatch.reset();
-  // The model's last flush; a rest it ends then reaches RestScheduleChanged, which sees no model.
-  delete FModel.release();
+  // The model's last flush; a rest it ends then tells no one.
+  FController.reset();
   if (FBrightnessAvailable) SetBrightness(FSavedBrightness);
-  FRegistration.reset();
 }
 
 void TYBCOfficeMainForm::BuildTrayMenu() {
@@ -211,7 +214,7 @@ void TYBCOfficeMainForm::BuildElements() {
   FLink->OnClick = [this](TYBCSkinLabel*) { OpenHomePage(); };
   FLink->setVisible(!FContext.HomePage.isEmpty());
   FManager->SetLink(FLink);
-  FShowAtStart = !FModel->TestDone();
+  FShowAtStart = !Model().TestDone();
   ShowPage(FShowAtStart ? office::kInitPage : office::kMainPage);
   FManager->SetShownHeight(FManager->LayoutHeight() > 0 ? FManager->LayoutHeight() : height());
   FManager->EnableLayered();
@@ -220,8 +223,9 @@ void TYBCOfficeMainForm::BuildElements() {
 void TYBCOfficeMainForm::ShowPage(int index) {
   // The plan page opened on the plan in force goes back to the main page it came from: no
   // test result lies behind it.
-  if (index == office::kTestResultPage && FAdjustingCurrentPlan) index = office::kMainPage;
-  FAdjustingCurrentPlan = false;
+  office::THealthTest& test = FController->HealthTest();
+  if (index == office::kTestResultPage && test.PlanInForce) index = office::kMainPage;
+  test.PlanInForce = false;
   QPointer<TYBCOfficeLayeredMirror> old = FPage;
   {
     TYBCSkinUpdate update(FManager);
@@ -234,7 +238,7 @@ void TYBCOfficeMainForm::ShowPage(int index) {
       }
       old->hide();
     }
-    FPage = office::CreatePageMirror(index, FManager, 255);
+    FPage = office::CreatePageMirror(index, FManager, 255, office::TPageContext{*FController, *this});
     // A page that changes its size later (the report with its chart) has the window follow.
     if (FPage != nullptr) FPage->OnResized = [this] { UpdateLayout(); };
     UpdateLayout();
@@ -266,74 +270,18 @@ void TYBCOfficeMainForm::ReturnToMainPage() {
   FManager->Changed(nullptr);
 }
 
-void TYBCOfficeMainForm::StartRest(bool immediate) {
-  // The popup, the page or the menu that asked for the rest has just gone; the rest screen
-  // shows a picture of the desktop without it.
-  if (immediate && FContext.RestWindows.LetScreensSettle) FContext.RestWindows.LetScreensSettle();
-  FModel->StartRest(immediate);
-  if (immediate) RestScheduleChanged(false);
-}
-
-void TYBCOfficeMainForm::PostponeRest(uint16_t seconds) {
-  if (FModel->Postpone(seconds)) RestScheduleChanged(true);
-}
-
-double TYBCOfficeMainForm::NextRestTime() const { return FModel->NextRestTime(); }
-
-uint32_t TYBCOfficeMainForm::WorkSeconds() const { return FModel->WorkSeconds(); }
-
-bool TYBCOfficeMainForm::QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) {
-  return FModel->QueryStatistics(where, data);
-}
-
-bool TYBCOfficeMainForm::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) {
-  return FModel->QueryDailyStatistics(firstDay, lastDay, rows);
-}
-
-double TYBCOfficeMainForm::Now() const { return FModel->Now(); }
-
-void TYBCOfficeMainForm::AddExercise() { FModel->AddExercise(); }
-
-void TYBCOfficeMainForm::ApplyTestPlan() {
-  office::TYBCRestPlan plan = office::PlanFromTestOutcome(office::TestOutcome());
-  if (FAdjustingCurrentPlan) {
-    // No test was taken: its scores are not the user's risk rates.
-    const office::TYBCRestPlan current = FModel->Plan();
-    plan.CSRate = current.CSRate;
-    plan.DERate = current.DERate;
-    plan.MHRate = current.MHRate;
-  }
-  FModel->SetPlan(plan);
-  FModel->SaveProfile(true);
-  // The next rest moved with the new interval.
-  RestScheduleChanged(false);
-  // The window goes once the plan is stored: say that it was.
-  ShowBalloon(kReminderTitle, office::PlanSavedText(FModel->Plan()), QString(), 1);
-}
-
 void TYBCOfficeMainForm::AdjustCurrentPlan() {
-  const office::TYBCRestPlan plan = FModel->Plan();
-  office::TTestOutcome& outcome = office::TestOutcome();
-  outcome.PlanInterval = plan.RestInterval;
-  outcome.PlanRestTime = plan.RestTime;
-  outcome.PlanNaturalEnabled = plan.NaturalRestEnabled;
-  outcome.PlanNaturalTime = plan.NaturalRestTime;
+  const office::TYBCRestPlan plan = Model().Plan();
+  office::THealthTest& test = FController->HealthTest();
+  test.Outcome.PlanInterval = plan.RestInterval;
+  test.Outcome.PlanRestTime = plan.RestTime;
+  test.Outcome.PlanNaturalEnabled = plan.NaturalRestEnabled;
+  test.Outcome.PlanNaturalTime = plan.NaturalRestTime;
   ShowPage(office::kAdjustPlanPage);
-  FAdjustingCurrentPlan = true;
-}
-
-bool TYBCOfficeMainForm::ConfirmRestNow() { return office::ConfirmRestNow(FContext.RestWindows); }
-
-bool TYBCOfficeMainForm::InputCountsAvailable() const {
-  // Probing the session can take a moment under Wayland: once per run.
-  if (!FInputCountsAvailable) {
-    FInputCountsAvailable = !FContext.InputCountsAvailable || FContext.InputCountsAvailable();
-  }
-  return *FInputCountsAvailable;
+  test.PlanInForce = true;
 }
 
 void TYBCOfficeMainForm::RestScheduleChanged(bool showBalloon) {
-  if (FModel == nullptr) return;
   if (FPage != nullptr) {
     if (auto* mainPage = dynamic_cast<TYBCOfficeMirrorMainForm*>(FPage->MirrorForm())) {
       mainPage->RefreshNextRestTime();
@@ -341,7 +289,7 @@ void TYBCOfficeMainForm::RestScheduleChanged(bool showBalloon) {
     }
   }
   if (showBalloon) {
-    ShowBalloon(kReminderTitle, QStringLiteral("下一休息时刻已顺延到 ") + HourMinute(FModel->NextRestTime()), QString(),
+    ShowBalloon(kReminderTitle, QStringLiteral("下一休息时刻已顺延到 ") + HourMinute(Model().NextRestTime()), QString(),
                 1,
                 {{QStringLiteral("推迟休息"), [this] { mnuTrayRestDelayClick(); }},
                  {QStringLiteral("马上休息"), [this] { mnuTrayRestNowClick(); }}});
@@ -350,36 +298,37 @@ void TYBCOfficeMainForm::RestScheduleChanged(bool showBalloon) {
 }
 
 void TYBCOfficeMainForm::UpdateTrayHint() {
-  if (FModel == nullptr) return;
+  if (FController == nullptr) return;
   QString hint = QStringLiteral("伏案宝");
   if (FBrightnessAvailable) {
     const QAction* mode = FDarkroom->isChecked() ? FDarkroom : FStandard->isChecked() ? FStandard : FOutdoor;
     hint += QStringLiteral(" - ") + mode->text();
   }
-  if (FModel->RestWaitsForCall()) {
+  if (Model().RestWaitsForCall()) {
     hint += QStringLiteral("\n通话中，休息已推迟");
   } else {
-    const QTime due = office::LocalDateTimeOf(FModel->NextRestTime()).time();
+    const QTime due = office::LocalDateTimeOf(Model().NextRestTime()).time();
     hint += QStringLiteral("\n下一休息时刻 ") + office::ShortTimeText(due, QLocale());
   }
   // A pause away from the computer counts as a rest: the user sees that it did.
-  if (const auto& rest = FModel->LastNaturalRest(); rest && office::DayNumber(rest->End) == office::DayNumber(Now())) {
+  if (const auto& rest = Model().LastNaturalRest();
+      rest && office::DayNumber(rest->End) == office::DayNumber(Model().Now())) {
     hint += office::NaturalRestHint(rest->Ms, office::LocalDateTimeOf(rest->End).time());
   }
   TrayIcon()->setToolTip(hint);
 }
 
 void TYBCOfficeMainForm::TaskBarNotification(uintptr_t what, intptr_t state) {
-  if (what == 2) FModel->SetFullScreen(state != 0);
+  if (what == 2) Model().SetFullScreen(state != 0);
 }
 
 void TYBCOfficeMainForm::TrayMenuPopup() {
   TYBCSkinMainForm::TrayMenuPopup();
-  FRestDelay->setEnabled(FModel->CanPostpone());
-  FTest->setVisible(FModel->CanTest());
-  FSetting->setChecked(FModel->DeferOnFullScreen());
-  FCallSetting->setChecked(FModel->DeferOnCall());
-  FAutoRun->setChecked(FModel->GetAutoRun());
+  FRestDelay->setEnabled(Model().CanPostpone());
+  FTest->setVisible(Model().CanTest());
+  FSetting->setChecked(Model().DeferOnFullScreen());
+  FCallSetting->setChecked(Model().DeferOnCall());
+  FAutoRun->setChecked(Model().GetAutoRun());
   FConfirmRestNow->setChecked(office::RestNowAsks(FContext.RestWindows));
   for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) {
     mode->setEnabled(FBrightnessAvailable);
@@ -457,10 +406,10 @@ void TYBCOfficeMainForm::ShowNoAreaHintOnce() {
 }
 
 void TYBCOfficeMainForm::mnuTrayRestNowClick() {
-  if (ConfirmRestNow()) StartRest(true);
+  if (FController->ConfirmRestNow()) FController->StartRest(true);
 }
 
-void TYBCOfficeMainForm::mnuTrayRestDelayClick() { PostponeRest(uint16_t(FModel->RestInterval() * 60)); }
+void TYBCOfficeMainForm::mnuTrayRestDelayClick() { FController->PostponeRest(uint16_t(Model().RestInterval() * 60)); }
 
 void TYBCOfficeMainForm::mnuTrayTestClick() {
   ShowMainWindow();
@@ -502,11 +451,11 @@ void TYBCOfficeMainForm::mnuTrayMonitorOutdoorClick() {
   UpdateTrayHint();
 }
 
-void TYBCOfficeMainForm::mnuTraySettingClick() { FModel->SetDeferOnFullScreen(!FModel->DeferOnFullScreen()); }
+void TYBCOfficeMainForm::mnuTraySettingClick() { Model().SetDeferOnFullScreen(!Model().DeferOnFullScreen()); }
 
-void TYBCOfficeMainForm::mnuTrayCallSettingClick() { FModel->SetDeferOnCall(!FModel->DeferOnCall()); }
+void TYBCOfficeMainForm::mnuTrayCallSettingClick() { Model().SetDeferOnCall(!Model().DeferOnCall()); }
 
-void TYBCOfficeMainForm::mnuTrayAutoRunClick() { FModel->SetAutoRun(!FModel->GetAutoRun()); }
+void TYBCOfficeMainForm::mnuTrayAutoRunClick() { Model().SetAutoRun(!Model().GetAutoRun()); }
 
 void TYBCOfficeMainForm::mnuTrayConfirmRestNowClick() {
   office::SetRestNowAsks(FContext.RestWindows, !office::RestNowAsks(FContext.RestWindows));
@@ -576,17 +525,3 @@ void TYBCOfficeMainForm::ShowExerciseBalloonWhenMissing() {
       QStringLiteral("常做保健操有利于防治电脑职业病。\n您还没有安装保健操，点击本气泡访问伏案宝保健操下载主页。"),
       FContext.HomePage + QStringLiteral("/exercise"), 1);
 }
-
-YBCHandle TYBCOfficeMainForm::CreateRemindPopup() { return office::CreateRemindPopup(); }
-
-void TYBCOfficeMainForm::ShowRemindPopupSliding(YBCHandle popup) { office::ShowRemindPopupSliding(popup); }
-
-bool TYBCOfficeMainForm::WindowExists(YBCHandle window) const { return office::RemindPopupExists(window); }
-
-void TYBCOfficeMainForm::CloseRemindPopup(YBCHandle popup) { office::CloseRemindPopup(popup); }
-
-int32_t TYBCOfficeMainForm::ShowRestScreen(uint16_t seconds) {
-  return office::ShowRestScreen(seconds, FContext.RestWindows);
-}
-
-bool TYBCOfficeMainForm::ModalWindowUp() const { return QApplication::activeModalWidget() != nullptr; }

@@ -1,19 +1,18 @@
-// The tray controller (frmYBCOfficeMain): the program's main window. It owns the activity and
-// rest model, shows one page at a time with an animated change of height, keeps the tray
-// icon's hint and menu, switches monitor brightness modes, and is the one object through
-// which pages and rest windows reach the model.
+// The tray window (frmYBCOfficeMain): the program's main window. It owns the controller (and
+// with it the activity and rest model and the windows of a rest), shows one page at a time
+// with an animated change of height, keeps the tray icon's hint and menu, and switches monitor
+// brightness modes.
 #pragma once
 
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "core/office_controller.h"
 #include "core/office_db.h"
-#include "core/office_windows.h"
 #include "pages/office_mirrors.h"
+#include "pages/page_context.h"
 #include "platform/session_watch.h"
 #include "rest/rest_windows.h"
 #include "skin/skin_main_form.h"
@@ -24,11 +23,11 @@ class TYBCSkinHyperlinkLabel;
 class TYBCSkinButton;
 class TYBCSkinImage;
 
-// What the tray controller is made with.
+// What the tray window is made with.
 struct TYBCOfficeMainFormContext {
   TYBCMainFormServices Services;
-  // Makes the activity and rest model on the windows the controller provides.
-  std::function<std::unique_ptr<TYBCOfficeDB>(office::IOfficeWindows& windows)> MakeModel;
+  // The controller's: the makers of the windows of a rest and of the activity and rest model.
+  office::TOfficeControllerContext Controller;
   // The maker's site; the help, feedback and exercise pages lie below it. Empty when the build
   // names none: the links to it are hidden.
   QString HomePage;
@@ -43,19 +42,15 @@ struct TYBCOfficeMainFormContext {
   // The machine's sleep: the callback gets true before it sleeps and false once it woke; none
   // where the session cannot tell.
   std::function<std::unique_ptr<platform::Watch>(std::function<void(bool)>)> WatchSleep;
-  // Whether the session's input source counts keys and clicks; asked once.
-  std::function<bool()> InputCountsAvailable;
   // Whether the desktop shows a notification area now; none: it always does.
   std::function<bool()> NotificationAreaPresent;
   // Tells when a notification area may have come or gone; none: never.
   std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchNotificationArea;
-  // What the popup, the rest screen, the confirmation and the calibration guide work with.
+  // What the rest-now setting of the menu and the calibration guide work with.
   office::TRestWindowsContext RestWindows;
 };
 
-class TYBCOfficeMainForm final : public TYBCSkinMainForm,
-                                 public office::IOfficeController,
-                                 private office::IOfficeWindows {
+class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOfficePages {
  public:
   // Throws when the model cannot be made; nothing of the window is usable then.
   explicit TYBCOfficeMainForm(TYBCOfficeMainFormContext context);
@@ -71,30 +66,22 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   void NotificationAreaChanged();
   TYBCSkinButton* MenuButton() const { return FMenuButton; }
 
-  // Reached by pages and rest windows.
-  void StartRest(bool immediate) override;
-  void PostponeRest(uint16_t seconds) override;
-  double NextRestTime() const override;
-  uint32_t WorkSeconds() const override;
-  bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) override;
-  bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) override;
-  double Now() const override;
-  void AddExercise() override;
-  void ApplyTestPlan() override;
-  void AdjustCurrentPlan() override;
+  // Reached by the pages.
   void ShowPage(int index) override;
   void ReturnToMainPage() override;
-  bool ConfirmRestNow() override;
-  bool InputCountsAvailable() const override;
+  void AdjustCurrentPlan() override;
 
-  void RestScheduleChanged(bool showBalloon) override;
+  // The controller's word that the next rest moved: the main page's time and the hint follow;
+  // a balloon says where the rest went when the user postponed it out of sight.
+  void RestScheduleChanged(bool showBalloon);
   void UpdateTrayHint();
   void UpdateLayout();
   // The full-screen notification of the task bar: first parameter 2 is a full-screen program
   // opening (second parameter nonzero) or closing.
   void TaskBarNotification(uintptr_t what, intptr_t state);
 
-  TYBCOfficeDB& Model() const { return *FModel; }
+  office::TOfficeController& Controller() const { return *FController; }
+  TYBCOfficeDB& Model() const { return FController->Model(); }
   TYBCOfficeLayeredMirror* Page() const { return FPage; }
   TYBCOfficeMainFormSkinManager* MainSkinManager() const { return FManager; }
   QLabel* CaptionLabel() const { return FCaptionLabel; }
@@ -148,14 +135,6 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   bool TrayClickPending() const { return FClickTimer.isActive(); }
 
  private:
-  // The model's windows.
-  YBCHandle CreateRemindPopup() override;
-  void ShowRemindPopupSliding(YBCHandle popup) override;
-  bool WindowExists(YBCHandle window) const override;
-  void CloseRemindPopup(YBCHandle popup) override;
-  int32_t ShowRestScreen(uint16_t seconds) override;
-  bool ModalWindowUp() const override;
-
   void BuildTrayMenu();
   void PopupTrayMenu();
   void BuildElements();
@@ -170,7 +149,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   void OpenSitePage(const QString& path);
 
   TYBCOfficeMainFormContext FContext;
-  std::unique_ptr<TYBCOfficeDB> FModel;
+  std::unique_ptr<office::TOfficeController> FController;
   TYBCOfficeMainFormSkinManager* FManager = nullptr;
   TYBCSkinImage* FBackground = nullptr;
   TYBCSkinImage* FStatusBar = nullptr;
@@ -184,13 +163,9 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm,
   bool FEnding = false;
   TYBCSkinButton* FMenuButton = nullptr;
   std::unique_ptr<platform::Watch> FAreaWatch;
-  mutable std::optional<bool> FInputCountsAvailable;
   std::unique_ptr<platform::Watch> FFullScreenWatch;
   std::unique_ptr<platform::Watch> FClockWatch;
   std::unique_ptr<platform::Watch> FSleepWatch;
-  // The plan page was opened on the plan in force, not from the test.
-  bool FAdjustingCurrentPlan = false;
-  std::unique_ptr<office::TOfficeControllerRegistration> FRegistration;
   // Runs from a click on the tray icon until a second click would make it a double click.
   QTimer FClickTimer;
 

@@ -43,11 +43,6 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   ybc::ComPtr<IYBCDebugger> debugger = framework.Debugger;
   context.Services.WriteLog = [debugger](const QString& text) { debugger->WriteLog(office::ToBStr(text)); };
   context.Services.Windows = platform::UserWindowDirectory();
-  context.MakeModel = [&framework](office::IOfficeWindows& windows) {
-    return std::make_unique<TYBCOfficeDB>(
-        ProgramOfficeDBContext(framework.Manager, framework.Config, windows,
-                               [debugger = framework.Debugger](const QString& line) { ReportLine(*debugger, line); }));
-  };
   context.HomePage = MakerHomePage(framework.Config.Get());
   context.ProgramFolder = QCoreApplication::applicationDirPath() + u'/';
   context.WriteInstallFolder = [](const QString& folder) {
@@ -75,8 +70,19 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   context.WatchSleep = [](std::function<void(bool)> onSleep) {
     return platform::WatchSleep(QStringLiteral("伏案宝"), std::move(onSleep));
   };
-  context.InputCountsAvailable = platform::InputCountsAvailable;
   context.RestWindows =
       office::ProgramRestWindowsContext(framework.Config, context.Services.ActivateWindow, context.ProgramFolder);
+  // The windows of a rest are the model's; what the user does in them goes to the controller.
+  context.Controller.MakeWindows = [rest = context.RestWindows](office::IOfficeController& controller) {
+    return std::make_unique<office::TRestWindows>(rest, controller);
+  };
+  context.Controller.MakeModel = [&framework](office::IOfficeWindows& windows, std::function<void()> scheduleChanged) {
+    TYBCOfficeDBContext model =
+        ProgramOfficeDBContext(framework.Manager, framework.Config, windows,
+                               [debugger = framework.Debugger](const QString& line) { ReportLine(*debugger, line); });
+    model.ScheduleChanged = std::move(scheduleChanged);
+    return std::make_unique<TYBCOfficeDB>(std::move(model));
+  };
+  context.Controller.InputCountsAvailable = platform::InputCountsAvailable;
   return context;
 }

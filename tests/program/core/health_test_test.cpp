@@ -9,7 +9,13 @@ namespace {
 using office::TRiskLevel;
 using office::TTestOutcome;
 
-TEST(HealthTest, TheRecordStartsAtZero) { EXPECT_EQ(office::TestOutcome(), TTestOutcome{}); }
+TEST(HealthTest, TheRecordStartsAtZero) {
+  const office::THealthTest test;
+  EXPECT_EQ(test.Outcome, (TTestOutcome{0, 0, 0, 0, 0, 0, false, 0}));
+  EXPECT_EQ(test.Answers.Time, 0);
+  for (const auto& symptoms : test.Answers.Symptoms) EXPECT_EQ(symptoms, (std::array<bool, 4>{}));
+  EXPECT_FALSE(test.PlanInForce);
+}
 
 TEST(HealthTest, TimeAnswers) {
   struct TCase {

@@ -45,7 +45,7 @@ class TFakeWindows final : public IOfficeWindows {
     return OnRestScreen ? OnRestScreen(seconds) : kClosedByCountdown;
   }
   bool ModalWindowUp() const override { return Modal; }
-  void RestScheduleChanged(bool showBalloon) override { ScheduleChanges.push_back(showBalloon); }
+  bool ConfirmRestNow() override { return true; }
 
   // The popup closes ("十分钟后提醒", or the rest it started is over).
   void ClosePopup() { Popup = 0; }
@@ -58,6 +58,7 @@ class TFakeWindows final : public IOfficeWindows {
   std::vector<uint16_t> RestScreens;
   std::function<int32_t(uint16_t)> OnRestScreen;
   bool Modal = false;
+  // What the model told of schedule changes: never with a balloon.
   std::vector<bool> ScheduleChanges;
 
  private:
@@ -138,6 +139,7 @@ class OfficeDBTest : public ::testing::Test {
     context.Hook = &Hook;
     context.Clock = &Clock;
     context.Windows = &Windows;
+    context.ScheduleChanged = [this] { Windows.ScheduleChanges.push_back(false); };
     context.ScreenSaverRunning = [this] { return ScreenSaver; };
     context.Calls = &Calls;
     context.StartupFolder = FStartupFolder;

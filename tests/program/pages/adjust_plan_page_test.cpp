@@ -16,8 +16,9 @@ class AdjustPlanTest : public PagesTest {
  protected:
   // The page over a suggestion of 60/5 with natural rest on after 10 minutes.
   TYBCOfficeMirrorAdjustPlanForm* OpenPage() {
-    TestOutcome() = TTestOutcome{10, 20, 45, 0, 60, 5, true, 10};
-    Open().ShowPage(kAdjustPlanPage);
+    TYBCOfficeMainForm& form = Open();
+    Outcome() = TTestOutcome{10, 20, 45, 0, 60, 5, true, 10};
+    form.ShowPage(kAdjustPlanPage);
     return Shown<TYBCOfficeMirrorAdjustPlanForm>();
   }
 };
@@ -152,12 +153,13 @@ TEST_F(AdjustPlanTest, ExecuteStoresTheSlidersAndNaturalRestOffKeepsItsTime) {
   Click(page->NaturalEnabled());
   Click(page->Execute());
   EXPECT_EQ(Form->Model().Plan(), (TYBCRestPlan{30, 55, 10, 55, 6, false, 15}));
-  EXPECT_EQ(TestOutcome(), (TTestOutcome{10, 20, 45, 0, 55, 6, false, 15})) << "the outcome holds what was confirmed";
+  EXPECT_EQ(Outcome(), (TTestOutcome{10, 20, 45, 0, 55, 6, false, 15})) << "the outcome holds what was confirmed";
 }
 
 TEST_F(AdjustPlanTest, ValuesOutsideTheSlidersRangesAreKeptWithinThem) {
-  TestOutcome() = TTestOutcome{};  // the page reached without a test
-  Open().ShowPage(kAdjustPlanPage);
+  TYBCOfficeMainForm& form = Open();
+  Outcome() = TTestOutcome{};  // the page reached without a test
+  form.ShowPage(kAdjustPlanPage);
   auto* page = Shown<TYBCOfficeMirrorAdjustPlanForm>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->IntervalTrackBar()->value(), 30);

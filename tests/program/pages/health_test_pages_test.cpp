@@ -67,7 +67,7 @@ TEST_F(PagesTest, QuestionOneWaitsForAChoiceAndKeepsOnlyOne) {
   EXPECT_FALSE(page->Answer(2)->Selected()) << "one answer only";
   Click(page->Answer(4));
   EXPECT_TRUE(page->Answer(4)->Selected()) << "a click never deselects";
-  EXPECT_EQ(TestOutcome(), TTestOutcome{}) << "nothing stored before Next";
+  EXPECT_EQ(Outcome(), TTestOutcome{}) << "nothing stored before Next";
 }
 
 // The answers of one run of the test and what it must lead to.
@@ -113,7 +113,7 @@ TEST_P(HealthTestRun, AnswersGiveTheScoresBarsAdviceAndTheStoredPlan) {
   const TRun& run = GetParam();
   TYBCOfficeMirrorTestResultForm* result = Answer(run);
   ASSERT_NE(result, nullptr);
-  EXPECT_EQ(TestOutcome(), run.Outcome);
+  EXPECT_EQ(Outcome(), run.Outcome);
   EXPECT_EQ(Form->CaptionLabel()->text(), QStringLiteral("伏案宝 - 测试结果"));
   const TYBCOfficeTestBar* bars[] = {result->DERate(), result->CSRate(), result->MHRate()};
   const char* diseases[] = {"干眼症", "颈椎病", "鼠标手"};
@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The product's bars fill 334 pixels with 2-pixel tiles: whole tiles up to the position.
 TEST_F(PagesTest, ResultBarsFillWholeTilesOfTheirLevelsColour) {
-  TestOutcome() = TTestOutcome{25, 0, 70, 20, 0, 0, false, 0};
   TYBCOfficeMainForm& form = Open();
+  Outcome() = TTestOutcome{25, 0, 70, 20, 0, 0, false, 0};
   form.ShowPage(kTestResultPage);
   auto* result = Shown<TYBCOfficeMirrorTestResultForm>();
   ASSERT_NE(result, nullptr);
@@ -212,7 +212,7 @@ TEST_F(PagesTest, LeavingTheTestHalfWayKeepsWhatWasAnsweredAndTouchesNoProfile) 
   Click(Shown<TYBCOfficeMirrorTest3Form>()->Answer(1));
   Form->mnuTrayReportClick();
   ASSERT_NE(Shown<TYBCOfficeMirrorReportForm>(), nullptr);
-  EXPECT_EQ(TestOutcome(), (TTestOutcome{10, 70, 0, 0, 0, 0, true, 15}));
+  EXPECT_EQ(Outcome(), (TTestOutcome{10, 70, 0, 0, 0, 0, true, 15}));
   EXPECT_EQ(Form->Model().Plan(), TYBCRestPlan{});
   EXPECT_FALSE(Form->Model().TestDone());
 
@@ -263,14 +263,14 @@ TEST_F(PagesTest, BackLeadsToTheQuestionBeforeWithItsAnswersAndKeepsTheseOnes) {
   EXPECT_NE(Shown<TYBCOfficeMirrorTest1Form>(), nullptr) << "back from question 2 is question 1";
   EXPECT_TRUE(Shown<TYBCOfficeMirrorTest1Form>()->Answer(5)->Selected());
   // Scores stored on the way back too: hands answer 3 is 45, eyes answer 4 is 70.
-  EXPECT_EQ(TestOutcome().HandScore, 45);
-  EXPECT_EQ(TestOutcome().EyeScore, 70);
+  EXPECT_EQ(Outcome().HandScore, 45);
+  EXPECT_EQ(Outcome().EyeScore, 70);
 }
 
 TEST_F(PagesTest, ThePlanPageLeadsBackToTheResultAndAnAcceptedPlanIsAnnounced) {
-  TestOutcome() = TTestOutcome{20, 45, 10, 0, 0, 0, true, 5};
   std::vector<QString> balloons;
   TYBCOfficeMainForm& form = Open();
+  Outcome() = TTestOutcome{20, 45, 10, 0, 0, 0, true, 5};
   form.OnBalloonShown = [&](const QString&, const QString& text) { balloons.push_back(text); };
   form.ShowPage(kTestResultPage);
   Click(Shown<TYBCOfficeMirrorTestResultForm>()->Adjust());
@@ -297,8 +297,8 @@ TEST_F(PagesTest, ThePlanPageLeadsBackToTheResultAndAnAcceptedPlanIsAnnounced) {
 }
 
 TEST_F(PagesTest, AdjustLeadsToThePlanPageWithTheSuggestion) {
-  TestOutcome() = TTestOutcome{20, 45, 10, 0, 0, 0, true, 5};
   TYBCOfficeMainForm& form = Open();
+  Outcome() = TTestOutcome{20, 45, 10, 0, 0, 0, true, 5};
   form.ShowPage(kTestResultPage);
   Click(Shown<TYBCOfficeMirrorTestResultForm>()->Adjust());
   auto* adjust = Shown<TYBCOfficeMirrorAdjustPlanForm>();

@@ -40,8 +40,8 @@ void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Deferr
 class PopupTest : public RestTest {
  protected:
   TYBCOfficeRestRemindForm* MakePopup() {
-    const YBCHandle handle = CreateRemindPopup();
-    EXPECT_TRUE(RemindPopupExists(handle));
+    const YBCHandle handle = Windows().CreateRemindPopup();
+    EXPECT_TRUE(Windows().WindowExists(handle));
     return TYBCOfficeRestRemindForm::Find(handle);
   }
 };
@@ -65,7 +65,7 @@ TEST_F(PopupTest, SaysHowLongTheUserWorkedAndSlidesIntoTheCornerOfTheWorkArea) {
   EXPECT_EQ(popup->SlideStart(), QPoint(area.right() - 320, 1080));
   EXPECT_EQ(popup->SlideEnd(), QPoint(area.right() - 320, area.bottom() + 1 - 192));
 
-  ShowRemindPopupSliding(popup->Handle());
+  Windows().ShowRemindPopupSliding(popup->Handle());
   EXPECT_TRUE(popup->isVisible());
   EXPECT_EQ(popup->Slide().state(), QAbstractAnimation::Running) << "the slide does not block";
   EXPECT_FALSE(popup->ProgressBar()->Counting()) << "the count starts once it is in its corner";
@@ -83,10 +83,10 @@ TEST_F(PopupTest, TheEndOfTheCountdownStartsTheRestAndThePopupGoes) {
   const YBCHandle handle = popup->Handle();
   bool hiddenDuringTheRest = false;
   Controller.OnStartRest = [&] {
-    TYBCOfficeRestForm rest(Context);
+    TYBCOfficeRestForm rest(Context, Controller);
     rest.show();
     ybc::test::PumpUntil([&] { return rest.windowHandle()->isExposed(); }, 30s);
-    hiddenDuringTheRest = popup->isHidden() && RemindPopupExists(handle);
+    hiddenDuringTheRest = popup->isHidden() && Windows().WindowExists(handle);
     rest.hide();
   };
   popup->ShowSliding();
@@ -98,7 +98,7 @@ TEST_F(PopupTest, TheEndOfTheCountdownStartsTheRestAndThePopupGoes) {
   EXPECT_TRUE(hiddenDuringTheRest) << "hidden, and still there, while the rest screen runs";
   EXPECT_TRUE(Controller.Postponed.empty());
   FlushDeletes();
-  EXPECT_FALSE(RemindPopupExists(handle));
+  EXPECT_FALSE(Windows().WindowExists(handle));
 }
 
 TEST_F(PopupTest, RestWaitAndTheCloseButtonDoWhatTheySay) {
@@ -124,7 +124,7 @@ TEST_F(PopupTest, RestWaitAndTheCloseButtonDoWhatTheySay) {
     EXPECT_EQ(Controller.StartedRests, test.Rests ? std::vector<bool>{true} : std::vector<bool>{});
     EXPECT_EQ(Controller.Postponed, test.Rests ? std::vector<uint16_t>{} : std::vector<uint16_t>{600});
     FlushDeletes();
-    EXPECT_FALSE(RemindPopupExists(handle));
+    EXPECT_FALSE(Windows().WindowExists(handle));
   }
 }
 
@@ -136,7 +136,7 @@ TEST_F(PopupTest, ThePopupStaysUntilTheRestScreenShowsSoTheDesktopIsNeverBare) {
   bool shownWithTheRestScreen = true;
   Controller.OnStartRest = [&] {
     shownAtStart = popup->isVisible();
-    TYBCOfficeRestForm rest(Context);
+    TYBCOfficeRestForm rest(Context, Controller);
     rest.show();
     // The rest screen is asked to show; the platform exposes it later.
     shownUntilExposed = popup->isVisible() && !rest.windowHandle()->isExposed();
@@ -157,7 +157,7 @@ TEST_F(PopupTest, APopupWhoseRestFailsStillGoes) {
   Controller.OnStartRest = [] { throw std::runtime_error("the rest screen could not open"); };
   EXPECT_THROW(popup->Rest(), std::runtime_error);
   FlushDeletes();
-  EXPECT_FALSE(RemindPopupExists(handle)) << "a popup left behind would hold back every later reminder";
+  EXPECT_FALSE(Windows().WindowExists(handle)) << "a popup left behind would hold back every later reminder";
 }
 
 class ConfirmTest : public RestTest {
@@ -184,7 +184,7 @@ class ConfirmTest : public RestTest {
   // ConfirmRestNow with the dialog answered by the script.
   bool Confirm(std::function<void(TYBCOfficeRemindForm&)> answer) {
     Asked = false;
-    return Modal([&] { return ConfirmRestNow(Context); },
+    return Modal([&] { return Windows().ConfirmRestNow(); },
                  [&] {
                    auto* dialog = dynamic_cast<TYBCOfficeRemindForm*>(QApplication::activeModalWidget());
                    Asked = dialog != nullptr;

@@ -1,5 +1,5 @@
-// The rest windows on the product's skin, offscreen, with the tray controller, the hook
-// library, the screen saver and the screens' pictures under the test's control.
+// The rest windows on the product's skin, offscreen, with the controller, the hook library, the screen saver and the
+// screens' pictures under the test's control.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 
 namespace office::test {
 
-// The tray controller as the rest windows reach it.
+// The controller as the rest windows reach it.
 class TFakeController final : public IOfficeController {
  public:
   void StartRest(bool immediate) override {
@@ -39,11 +39,9 @@ class TFakeController final : public IOfficeController {
     if (FailExercise) throw std::runtime_error("the statistics cannot be written");
   }
   void ApplyTestPlan() override {}
-  void AdjustCurrentPlan() override {}
-  void ShowPage(int) override {}
-  void ReturnToMainPage() override {}
   bool ConfirmRestNow() override { return true; }
   bool InputCountsAvailable() const override { return true; }
+  THealthTest& HealthTest() override { return Test; }
 
   std::vector<bool> StartedRests;
   std::function<void()> OnStartRest;
@@ -51,6 +49,7 @@ class TFakeController final : public IOfficeController {
   uint32_t Worked = 3600 + 5 * 60;
   int Exercises = 0;
   bool FailExercise = false;
+  THealthTest Test;
 };
 
 class TFakeSuspension final : public platform::ScreenSaverSuspension {
@@ -102,8 +101,10 @@ class RestTest : public ::testing::Test {
   }
 
   QTemporaryDir Folder;
+  // The rest windows on the context as the test left it.
+  TRestWindows Windows() { return TRestWindows(Context, Controller); }
+
   TFakeController Controller;
-  TOfficeControllerRegistration Registration{Controller};
   TRestWindowsContext Context;
   QImage Capture;
   std::vector<uintptr_t> Activated;

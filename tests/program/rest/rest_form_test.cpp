@@ -91,7 +91,7 @@ class RestFormTest : public RestTest {
 
 TEST_F(RestFormTest, CoversThePrimaryScreenOverItsDarkenedPictureAndEveryOtherScreenWithACover) {
   Capture.fill(QColor(255, 100, 0));
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   QScreen* primary = QGuiApplication::primaryScreen();
   EXPECT_EQ(form.geometry(), primary->geometry());
   ASSERT_EQ(form.ScreenImage()->geometry(), form.rect());
@@ -123,7 +123,7 @@ TEST_F(RestFormTest, AScreenThatCannotBeReadGetsACalmPictureOfItsOwnNeverBlack) 
       Capture = QImage(1920, 1080, QImage::Format_RGB32);
       Capture.fill(Qt::black);
     }
-    TYBCOfficeRestForm form(Context);
+    TYBCOfficeRestForm form(Context, Controller);
     const QImage picture = form.ScreenImage()->Picture();
     ASSERT_EQ(picture.size(), QSize(1920, 1080));
     const QColor top = picture.pixelColor(960, 2);
@@ -170,7 +170,7 @@ TEST_F(RestFormTest, WindowsThatComeUpOrTakeTheFocusDuringTheRestGoBehindIt) {
     mapped = std::move(onMapped);
     return std::make_unique<platform::Watch>();
   };
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   ASSERT_TRUE(mapped);
   Modal([&] { return form.ShowRest(300); },
         [&] {
@@ -196,7 +196,7 @@ TEST_F(RestFormTest, WindowsThatComeUpOrTakeTheFocusDuringTheRestGoBehindIt) {
 }
 
 TEST_F(RestFormTest, FiveMinutesCountDownAndStopRestOpensAfterTheFirstMinuteWithResultEleven) {
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   EXPECT_EQ(Hotkeys, std::vector<bool>{true});
   EXPECT_EQ(Suspended, 1);
   const int result =
@@ -245,7 +245,7 @@ TEST_F(RestFormTest, FiveMinutesCountDownAndStopRestOpensAfterTheFirstMinuteWith
 
 TEST_F(RestFormTest, ClosesByItselfWhenTheCountReachesZeroWithTheOrdinaryResult) {
   Context.SecondMs = 1;
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   EXPECT_EQ(form.RestTimer().interval(), 1);
   const int result = form.ShowRest(3);
   EXPECT_NE(result, TYBCOfficeRestForm::kStoppedByUser);
@@ -256,7 +256,7 @@ TEST_F(RestFormTest, ClosesByItselfWhenTheCountReachesZeroWithTheOrdinaryResult)
 }
 
 TEST_F(RestFormTest, RefusesEveryCloseRequestUntilItsOwnRulesAllowIt) {
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   Modal([&] { return form.ShowRest(300); },
         [&] {
           EXPECT_FALSE(form.close());
@@ -275,20 +275,20 @@ TEST_F(RestFormTest, RefusesEveryCloseRequestUntilItsOwnRulesAllowIt) {
 
 TEST_F(RestFormTest, ExerciseButtonsShowOnlyWhenTheirMediaExist) {
   {
-    TYBCOfficeRestForm form(Context);
+    TYBCOfficeRestForm form(Context, Controller);
     EXPECT_TRUE(form.ExEyeButton()->isHidden());
     EXPECT_TRUE(form.ExNeckButton()->isHidden());
     EXPECT_TRUE(form.ExHandButton()->isHidden());
   }
   WriteFile(QStringLiteral("Exercise/Hand.webp"), "not read before it is played");
   {
-    TYBCOfficeRestForm form(Context);
+    TYBCOfficeRestForm form(Context, Controller);
     EXPECT_TRUE(form.ExEyeButton()->isHidden());
     EXPECT_TRUE(form.ExNeckButton()->isHidden());
     EXPECT_FALSE(form.ExHandButton()->isHidden());
   }
   WriteAllMedia();
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   EXPECT_FALSE(form.ExEyeButton()->isHidden());
   EXPECT_FALSE(form.ExNeckButton()->isHidden());
   EXPECT_FALSE(form.ExHandButton()->isHidden());
@@ -322,11 +322,11 @@ TEST_F(RestFormTest, TheCountItsPictureAndTheExercisesAreCentredAsOneComposition
   };
   WriteFile(QStringLiteral("Exercise/Hand.webp"), "one exercise only");
   {
-    TYBCOfficeRestForm form(Context);
+    TYBCOfficeRestForm form(Context, Controller);
     expectCentred(form, "one button");
   }
   WriteAllMedia();
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   expectCentred(form, "three buttons");
   EXPECT_EQ(form.ExNeckButton()->x(), form.ExEyeButton()->x() + form.ExEyeButton()->width() + 16);
   EXPECT_EQ(form.ExHandButton()->x(), form.ExNeckButton()->x() + form.ExNeckButton()->width() + 16);
@@ -363,7 +363,7 @@ TEST_F(RestFormTest, TheCountItsPictureAndTheExercisesAreCentredAsOneComposition
 
 TEST_F(RestFormTest, ExerciseViewShowsTheAnimationAndTheElapsedTimeUntilStopped) {
   WriteAllMedia();
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   Modal([&] { return form.ShowRest(300); },
         [&] {
           TickTo(form, 10);
@@ -478,7 +478,7 @@ TEST_F(RestFormTest, ExercisesCountByTheirLimits) {
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
     Controller.Exercises = 0;
-    TYBCOfficeRestForm form(Context);
+    TYBCOfficeRestForm form(Context, Controller);
     Modal([&] { return form.ShowRest(600); }, [&] { test.Run(form); });
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(Controller.Exercises, test.AtTheEnd);
@@ -487,7 +487,7 @@ TEST_F(RestFormTest, ExercisesCountByTheirLimits) {
 
 TEST_F(RestFormTest, TheSameExerciseAgainCountsAtTheSecondPressAndKeepsItsStart) {
   WriteAllMedia();
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   Modal([&] { return form.ShowRest(600); },
         [&] {
           TickTo(form, 5);
@@ -506,7 +506,7 @@ TEST_F(RestFormTest, TheSameExerciseAgainCountsAtTheSecondPressAndKeepsItsStart)
 
 TEST_F(RestFormTest, AnExerciseOutlastingTheRestKeepsTheScreenUntilItIsStopped) {
   WriteAllMedia();
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   const int result = Modal([&] { return form.ShowRest(60); },
                            [&] {
                              form.ExHand();
@@ -522,7 +522,7 @@ TEST_F(RestFormTest, AnExerciseOutlastingTheRestKeepsTheScreenUntilItIsStopped) 
 
 TEST_F(RestFormTest, TheEyeExercisePlaysToItsEndThenTheScreenGoesOnOrCloses) {
   WriteAllMedia();
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   const int result = Modal([&] { return form.ShowRest(100); },
                            [&] {
                              TickTo(form, 10);
@@ -561,7 +561,7 @@ TEST_F(RestFormTest, WithoutASoundDeviceTheEyeExerciseSaysItCannotBeHeard) {
   WriteAllMedia();
   for (const bool sound : {true, false}) {
     Context.SoundOutputAvailable = [sound] { return sound; };
-    TYBCOfficeRestForm form(Context);
+    TYBCOfficeRestForm form(Context, Controller);
     Modal([&] { return form.ShowRest(300); },
           [&] {
             form.ExEye();
@@ -585,7 +585,7 @@ TEST_F(RestFormTest, WithoutASoundDeviceTheEyeExerciseSaysItCannotBeHeard) {
 
 TEST_F(RestFormTest, AnEndedTrackReturnsToTheCountdownWhileRestIsLeft) {
   WriteAllMedia();
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   Modal([&] { return form.ShowRest(300); },
         [&] {
           form.ExEye();
@@ -600,7 +600,7 @@ TEST_F(RestFormTest, AnEndedTrackReturnsToTheCountdownWhileRestIsLeft) {
 
 TEST_F(RestFormTest, AnUnplayableTrackLeavesTheExerciseViewWithoutAStopButton) {
   WriteFile(QStringLiteral("Exercise/Eye.mp3"), "no sound in here at all");
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   Modal([&] { return form.ShowRest(300); },
         [&] {
           form.ExEye();
@@ -619,14 +619,14 @@ TEST_F(RestFormTest, TheKeyboardComesFreeHoweverTheScreenEnds) {
   Context.SuspendScreenSaver = []() -> std::unique_ptr<platform::ScreenSaverSuspension> {
     throw std::runtime_error("no screen saver");
   };
-  EXPECT_THROW(ShowRestScreen(300, Context), std::runtime_error);
+  EXPECT_THROW(Windows().ShowRestScreen(300), std::runtime_error);
   EXPECT_EQ(Hotkeys, (std::vector<bool>{true, false}));
 
   // The statistics fail as the screen closes: it closes all the same.
   Hotkeys.clear();
   Context.SuspendScreenSaver = [this] { return std::make_unique<TFakeSuspension>(Suspended); };
   Controller.FailExercise = true;
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   Modal([&] { return form.ShowRest(300); },
         [&] {
           form.ExHand();
@@ -642,7 +642,7 @@ TEST_F(RestFormTest, TheKeyboardComesFreeHoweverTheScreenEnds) {
   // A screen that never closed still lets go when it goes.
   Hotkeys.clear();
   {
-    TYBCOfficeRestForm unused(Context);
+    TYBCOfficeRestForm unused(Context, Controller);
     EXPECT_EQ(Suspended, 1);
   }
   EXPECT_EQ(Hotkeys, (std::vector<bool>{true, false}));
@@ -653,7 +653,7 @@ TEST_F(RestFormTest, TheKeyboardComesFreeHoweverTheScreenEnds) {
 // the screen never closes; an exercise that ran long enough counts all the same.
 TEST_F(RestFormTest, AnExerciseRunningWhenTheProgramEndsIsCounted) {
   WriteAllMedia();
-  TYBCOfficeRestForm form(Context);
+  TYBCOfficeRestForm form(Context, Controller);
   Modal([&] { return form.ShowRest(300); },
         [&] {
           TickTo(form, 10);
@@ -669,7 +669,7 @@ TEST_F(RestFormTest, AnExerciseRunningWhenTheProgramEndsIsCounted) {
 }
 
 TEST_F(RestFormTest, ShowRestScreenGivesTheModalResult) {
-  EXPECT_EQ(Modal([&] { return ShowRestScreen(300, Context); },
+  EXPECT_EQ(Modal([&] { return Windows().ShowRestScreen(300); },
                   [] {
                     auto* form = dynamic_cast<TYBCOfficeRestForm*>(QApplication::activeModalWidget());
                     ASSERT_NE(form, nullptr);

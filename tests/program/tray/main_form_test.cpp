@@ -164,7 +164,7 @@ TEST_F(TrayTest, PostponingShowsTheBalloonOnlyWhileTheMainPageIsNotInSight) {
   ASSERT_NE(page, nullptr);
 
   form.show();
-  form.PostponeRest(600);
+  form.Controller().PostponeRest(600);
   EXPECT_TRUE(balloons.empty());
   EXPECT_EQ(page->TimeLabel()->text(), TimeText(10, 10)) << "the page follows at once";
 
@@ -172,7 +172,7 @@ TEST_F(TrayTest, PostponingShowsTheBalloonOnlyWhileTheMainPageIsNotInSight) {
   // The base of the schedule lies ahead now: the next postponement waits until it is reached.
   Ticks.Advance(600000);
   Clock.Value += 600.0 / 86400.0;
-  form.PostponeRest(600);
+  form.Controller().PostponeRest(600);
   ASSERT_EQ(balloons.size(), 1u);
   EXPECT_EQ(balloons.front(), QStringLiteral("伏案宝提醒您|下一休息时刻已顺延到 10:20"));
   EXPECT_EQ(form.BalloonUrl(), QString()) << "a balloon without a link opens nothing";
@@ -207,8 +207,8 @@ TEST_F(TrayTest, SettingTheClockShowsTheSameDueMomentInTheShiftedTime) {
 
 TEST_F(TrayTest, AcceptedTestPlanReachesTheProfile) {
   TYBCOfficeMainForm& form = Make();
-  TestOutcome() = TTestOutcome{20, 10, 45, 70, 45, 10, false, 5};
-  form.ApplyTestPlan();
+  Outcome() = TTestOutcome{20, 10, 45, 70, 45, 10, false, 5};
+  form.Controller().ApplyTestPlan();
   const TYBCRestPlan plan = form.Model().Plan();
   EXPECT_EQ(plan, (TYBCRestPlan{30, 65, 90, 45, 10, false, 5}));
   EXPECT_TRUE(form.Model().TestDone());
@@ -225,8 +225,8 @@ TEST_F(TrayTest, ANewPlanRenewsTheHintAndTheMainPage) {
   auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(10, 0));
-  TestOutcome() = TTestOutcome{20, 10, 45, 70, 45, 10, false, 5};
-  form.ApplyTestPlan();
+  Outcome() = TTestOutcome{20, 10, 45, 70, 45, 10, false, 5};
+  form.Controller().ApplyTestPlan();
   EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(9, 45));
   EXPECT_EQ(page->TimeLabel()->text(), TimeText(9, 45));
 }
@@ -235,11 +235,10 @@ TEST_F(TrayTest, ANewPlanRenewsTheHintAndTheMainPage) {
 // force, and "确定" keeps the risk rates the test gave.
 TEST_F(TrayTest, ThePlanPageOpensFromTheMainPageOnThePlanInForce) {
   TYBCOfficeMainForm& first = Make();
-  TestOutcome() = TTestOutcome{20, 10, 45, 70, 45, 10, false, 5};
-  first.ApplyTestPlan();
+  Outcome() = TTestOutcome{20, 10, 45, 70, 45, 10, false, 5};
+  first.Controller().ApplyTestPlan();
   Form.reset();
-  TestOutcome() = TTestOutcome{};  // a new run of the program, no test taken
-  TYBCOfficeMainForm& form = Make();
+  TYBCOfficeMainForm& form = Make();  // a new run of the program, no test taken
   form.show();
   auto* page = dynamic_cast<TYBCOfficeMirrorMainForm*>(form.Page()->MirrorForm());
   ASSERT_NE(page, nullptr);
@@ -498,7 +497,7 @@ TEST_F(TrayTest, ThePostponementNotificationOffersToPostponeAgainOrToRestNow) {
   TestTaken();
   WriteExerciseMedia();
   TYBCOfficeMainForm& form = Make();
-  form.PostponeRest(600);
+  form.Controller().PostponeRest(600);
   ASSERT_EQ(Notifications.Notes.size(), 1u);
   EXPECT_EQ(Notifications.Notes[0].Title, QStringLiteral("伏案宝提醒您"));
   EXPECT_EQ(Notifications.Notes[0].Text, QStringLiteral("下一休息时刻已顺延到 10:10"));
@@ -518,7 +517,7 @@ TEST_F(TrayTest, ThePostponementNotificationOffersToPostponeAgainOrToRestNow) {
   Form.reset();
   Notifications.Notes.clear();
   TYBCOfficeMainForm& again = Make();
-  again.PostponeRest(600);
+  again.Controller().PostponeRest(600);
   ASSERT_EQ(Notifications.Notes.size(), 1u);
   EXPECT_TRUE(Notifications.Notes[0].Captions.empty());
 }

@@ -37,7 +37,7 @@ class RestFlowTest : public TrayTest {
   }
   int64_t Statistic(const char16_t* name) {
     ybc::ComPtr<IYBCData> row;
-    if (!Form->QueryStatistics(QString(), row) || !row) return -1;
+    if (!Form->Controller().QueryStatistics(QString(), row) || !row) return -1;
     int64_t value = 0;
     ybc::Check(row->GetInt64(ybc::BStr(name), &value));
     return value;

@@ -76,8 +76,6 @@ class TrayTest : public ::testing::Test {
       YBCBool ok = YBC_FALSE;
       ybc::Check(database->Execute(ybc::BStr(sql), &ok));
     }
-    TestOutcome() = TTestOutcome{};
-    TestAnswers() = TTestAnswers{};
     // The monitor library picks its backend once per process: one file for every test.
     QFile::remove(MonitorFile);
   }
@@ -121,7 +119,7 @@ class TrayTest : public ::testing::Test {
       if (!BrowserOpens) notOpened();
     };
     context.Services.WriteLog = [this](const QString& text) { Logged.push_back(text); };
-    context.MakeModel = [this](IOfficeWindows& windows) {
+    context.Controller.MakeModel = [this](IOfficeWindows& windows, std::function<void()> scheduleChanged) {
       TYBCOfficeDBContext model;
       model.Manager = Manager;
       model.Config = Config;
@@ -129,6 +127,7 @@ class TrayTest : public ::testing::Test {
       model.Hook = &Hook;
       model.Clock = &Clock;
       model.Windows = &windows;
+      model.ScheduleChanged = std::move(scheduleChanged);
       model.ScreenSaverRunning = [] { return false; };
       model.Calls = &Calls;
       model.StartupFolder = Folder.filePath(QStringLiteral("autostart/"));
@@ -164,12 +163,17 @@ class TrayTest : public ::testing::Test {
     context.RestWindows.ProhibitHotkey = [this](bool prohibit) { Hotkeys.push_back(prohibit); };
     // The tests count the rest screen's seconds themselves.
     context.RestWindows.SecondMs = 3600 * 1000;
+    context.Controller.MakeWindows = [rest = context.RestWindows](IOfficeController& controller) {
+      return std::make_unique<TRestWindows>(rest, controller);
+    };
     return context;
   }
   TYBCOfficeMainForm& Make() {
     Form = std::make_unique<TYBCOfficeMainForm>(Context());
     return *Form;
   }
+  // The health test's outcome kept by the tray's controller.
+  TTestOutcome& Outcome() const { return Form->Controller().HealthTest().Outcome; }
 
   // The actions of a menu by object name, separators included.
   static QAction* Item(QMenu* menu, const char* name) {
