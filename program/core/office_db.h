@@ -1,35 +1,31 @@
 // The activity and rest model (unitYBCOfficeDB): reads the activity hook every 10 seconds
 // into today's statistics row, keeps the work schedule, detects natural rests, opens the
 // reminder popup and the rest screen, and owns the program's tables, plan and settings.
+// It wires its parts: the 500 ms timer steps the schedule (office_schedule.h), and the model
+// acts on its decisions with the windows, the tables (office_statistics.h) and the settings
+// (office_settings.h).
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
-#include <vector>
 
 #include "abi/ybc_framework.h"
 #include "abi/ybc_ptr.h"
 #include "core/activity_hook.h"
 #include "core/office_date.h"
+#include "core/office_schedule.h"
+#include "core/office_settings.h"
+#include "core/office_statistics.h"
 #include "core/office_windows.h"
 #include "core/rest_plan.h"
 #include "platform/call_detector.h"
 #include "platform/tick_source.h"
 
 class QTimer;
-
-// The model's own error; its text is shown as it is.
-class TYBCOfficeDBError : public std::runtime_error {
- public:
-  explicit TYBCOfficeDBError(const QString& text) : std::runtime_error(text.toStdString()) {}
-  QString Text() const { return QString::fromStdString(what()); }
-};
 
 // What the model works with; every pointer must be set.
 struct TYBCOfficeDBContext {
@@ -113,15 +109,15 @@ class TYBCOfficeDB final : public QObject {
   // The plan; the tray controller sets it before SaveProfile.
   office::TYBCRestPlan Plan() const;
   void SetPlan(const office::TYBCRestPlan& plan);
-  int32_t RestInterval() const { return FRestInterval; }
+  int32_t RestInterval() const { return FPlan.RestInterval; }
   bool TestDone() const { return FTestDone; }
-  bool DeferOnFullScreen() const { return FDeferOnFullScreen; }
-  bool FullScreen() const { return FFullScreen; }
-  bool DeferOnCall() const { return FDeferOnCall; }
+  bool DeferOnFullScreen() const { return FSchedule.DeferOnFullScreen(); }
+  bool FullScreen() const { return FSchedule.FullScreen(); }
+  bool DeferOnCall() const { return FSchedule.DeferOnCall(); }
   // A due rest waits for a call to end; ScheduleChanged tells when this changes.
-  bool RestWaitsForCall() const { return FRestWaitsForCall; }
-  bool SoftwareResting() const { return FSoftwareResting; }
-  bool NaturalResting() const { return FNaturalResting; }
+  bool RestWaitsForCall() const { return FSchedule.RestWaitsForCall(); }
+  bool SoftwareResting() const { return FSchedule.SoftwareResting(); }
+  bool NaturalResting() const { return FSchedule.NaturalResting(); }
   // The natural rest recorded last in this run, for the tray to acknowledge: when it ended
   // (local date-time) and how long it lasted.
   struct TNaturalRest {
@@ -132,79 +128,29 @@ class TYBCOfficeDB final : public QObject {
   const QTimer& Timer() const { return *FTimer; }
 
  private:
-  // Increments of a flush that could not be written yet.
-  struct TFlushIncrements {
-    int64_t ComputerTime = 0;
-    int64_t OperationTime = 0;
-    int64_t MouseClick = 0;
-    int64_t MouseMove = 0;
-    int64_t MouseWheel = 0;
-    int64_t KeyStroke = 0;
-  };
-  enum class TWriteKind { NaturalRest, SoftwareRest, Exercise };
-  struct TPendingWrite {
-    TWriteKind Kind;
-    int64_t RestMs;
-    int64_t Day;  // the day it happened, whenever it gets written
-  };
-  struct TExecuted {
-    bool Ok;
-    int32_t Rows;
-  };
-
-  ybc::ComPtr<IYBCDatabase> ObtainDatabase() const;
-  // Throws TYBCOfficeDBError unless the tables exist and the database takes writes.
-  void EnsureDatabaseUsable();
-  QString DatabaseErrorText() const;
+  // The context, unless a service is missing (std::invalid_argument).
+  static TYBCOfficeDBContext Checked(TYBCOfficeDBContext context);
+  void StartTimer();
   // Reports a line once per distinct text.
   void ReportOnce(const QString& line);
-  // Reports statistics, rests and exercises that could not be written.
-  void ReportUnwritten();
-  bool AutoRunEntryActive() const;
-  TExecuted Execute(const QString& sql);
-  bool UpdateOrInsert(const QString& update, const QString& insert);
-  bool WriteFlush(int64_t day, const TFlushIncrements& increments);
-  bool WriteRow(const TPendingWrite& write);
-  void RetryPendingWrites();
+  // The reminder popup, unless it is up already.
+  void OfferRest();
+  // The rest screen, modally; a rest the user stops is recorded now, else by a later flush.
+  void RunRestScreen();
+  // Records a rest the flush found over and starts the next work stretch at its end.
+  void EndRest(const office::TEndedRest& rest, uint32_t now);
   bool RemindWindowExists() const;
-  void SetRestWaitsForCall(bool waits);
   int64_t Today() const;
-  bool ReadBool(const char16_t* ident, bool fallback) const;
-  void WriteBool(const char16_t* ident, bool value);
 
   TYBCOfficeDBContext FContext;
-
-  uint32_t FWorkStartTick = 0;
-  uint32_t FLastFlushTick = 0;
-  ybc::ComPtr<IYBCDatabase> FDatabase;
-  bool FFullScreen = false;
-  bool FDeferOnFullScreen = true;
-  uint32_t FRestDueBase = 0;
-  bool FNaturalResting = false;
-  uint32_t FRestStartTick = 0;
-  uint32_t FLastOperationTick = 0;
-  YBCHandle FRemindWindow = 0;
-  bool FSoftwareResting = false;
-  bool FScreenSaverFullScreen = false;
+  office::TOfficeStatistics FStatistics;
+  office::TOfficeSettings FSettings;
+  office::TOfficeSchedule FSchedule;
+  const office::TScheduleProbe FProbe;
+  office::TYBCRestPlan FPlan;
   bool FTestDone = false;
-  std::unique_ptr<QTimer> FTimer;
-  int32_t FTickCounter = 0;
-  int32_t FCSRate = 5;
-  int32_t FDERate = 5;
-  int32_t FMHRate = 5;
-  int32_t FRestInterval = 60;
-  int32_t FRestTime = 5;
-  bool FNaturalRestEnabled = true;
-  int32_t FNaturalRestTime = 3;
-  bool FDeferOnCall = true;
-  bool FRestWaitsForCall = false;
+  YBCHandle FRemindWindow = 0;
   std::optional<TNaturalRest> FLastNaturalRest;
-  // The hook's last input as the last flush saw it.
-  uint32_t FLastInputTick = 0;
-
-  // Statistics whose update and insert both failed, by the day they belong to, written again
-  // at the next flush.
-  std::map<int64_t, TFlushIncrements> FPendingFlushes;
-  std::vector<TPendingWrite> FPendingWrites;
+  std::unique_ptr<QTimer> FTimer;
   std::set<QString> FReported;
 };

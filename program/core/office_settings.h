@@ -1,0 +1,43 @@
+// The model's settings in the configuration's "伏案宝" section (the deferrals, the date of the
+// health test) and the startup entry that follows the autorun setting.
+#pragma once
+
+#include <QString>
+
+#include "abi/ybc_framework.h"
+#include "abi/ybc_ptr.h"
+
+namespace office {
+
+class TOfficeSettings {
+ public:
+  // startupFolder ends with "/", empty when unknown: then no startup entry is written.
+  TOfficeSettings(ybc::ComPtr<IYBCConfig> config, QString startupFolder, QString programFile);
+
+  bool DeferOnFullScreen() const;
+  void SetDeferOnFullScreen(bool value);
+  bool DeferOnCall() const;
+  void SetDeferOnCall(bool value);
+  // Whether the health test was done (its date is stored).
+  bool TestDone() const;
+  // Stores the date of the given date-time as the health test's.
+  void SetTestDone(double now);
+
+  // The autorun setting, following a startup entry the user removed with the desktop's own
+  // settings; the entry is brought in step with it.
+  bool AutoRun();
+  void SetAutoRun(bool value);
+  // Writes the startup entry when enabled and missing (or switched off), removes it otherwise.
+  void UpdateAutoRunShortcut(bool enabled);
+
+ private:
+  bool ReadBool(const char16_t* ident, bool fallback) const;
+  void WriteBool(const char16_t* ident, bool value);
+  bool AutoRunEntryActive() const;
+
+  ybc::ComPtr<IYBCConfig> FConfig;
+  QString FStartupFolder;
+  QString FProgramFile;
+};
+
+}  // namespace office
