@@ -87,7 +87,7 @@ bool FitsInLine(const QByteArray& text) {
 
 qint64 TYBCCookieStore::SystemNow() { return QDateTime::currentSecsSinceEpoch(); }
 
-TYBCCookieStore::TYBCCookieStore(QString file, NowFunction now) : FFile(std::move(file)), FNow(std::move(now)) {
+TYBCCookieStore::TYBCCookieStore(QString file, NowFunction clock) : FFile(std::move(file)), FNow(std::move(clock)) {
   InitCurl();
   FShare = curl_share_init();
   if (FShare == nullptr) throw CurlError("libcurl could not create the cookie store");

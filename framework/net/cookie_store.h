@@ -20,9 +20,9 @@ class TYBCCookieStore {
   using NowFunction = std::function<qint64()>;
   static qint64 SystemNow();
 
-  // Loads the persistent cookies kept in file that have not expired by now(); the file (and
+  // Loads the persistent cookies kept in file that have not expired by clock(); the file (and
   // its folder, when missing) is created owner-only on the first save.
-  TYBCCookieStore(QString file, NowFunction now);
+  TYBCCookieStore(QString file, NowFunction clock);
   TYBCCookieStore(const TYBCCookieStore&) = delete;
   TYBCCookieStore& operator=(const TYBCCookieStore&) = delete;
   ~TYBCCookieStore();

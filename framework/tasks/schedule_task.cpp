@@ -130,7 +130,9 @@ void TYBCScheduleTask::Deliver(const ybc::TYBCTaskRun& run, const std::function<
     if (fill) fill(*data);
     const ybc::Variant self = ybc::Variant::FromInterface(static_cast<IYBCScheduleTask*>(this));
     ybc::Check(data->SetVariant(BStr(u"task"), &self.Get()));
-    Fire();
+    // The analyzer cannot follow the atomic reference count, so every Release looks as if it
+    // could delete the task; the caller's reference keeps it alive here.
+    Fire();  // NOLINT(clang-analyzer-cplusplus.NewDelete)
   });
 }
 

@@ -20,7 +20,10 @@ class CookieStoreTest : public ::testing::Test {
   }
 
   QTemporaryDir FDir;
-  qint64 FNow = 1'000'000;
+  // libcurl drops what has expired by the machine's clock as cookies are added, so the given
+  // clock starts at the machine's time and only goes forward from there.
+  const qint64 FStart = ybc::TYBCCookieStore::SystemNow();
+  qint64 FNow = FStart;
 };
 
 TEST_F(CookieStoreTest, AMaxAgeRunsOnTheGivenClock) {
@@ -31,7 +34,7 @@ TEST_F(CookieStoreTest, AMaxAgeRunsOnTheGivenClock) {
     const char* Expected;
   };
   for (const Case& c : {Case{0, "a=v"}, Case{59, "a=v"}, Case{60, ""}, Case{3600, ""}}) {
-    FNow = 1'000'000 + c.After;
+    FNow = FStart + c.After;
     EXPECT_EQ(store->Get(kUrl, {}), QString::fromLatin1(c.Expected)) << c.After << " s after it was set";
   }
 }

@@ -34,7 +34,9 @@ TEST_F(ErrorThrottleTest, EachMessageIsSaidOncePerPeriod) {
     FNow = start + step.At;
     unsigned held = 99;
     EXPECT_EQ(FThrottle.Admit(step.Message, &held), step.Said) << step.Message << " at " << step.At.count() << " s";
-    if (step.Said) EXPECT_EQ(held, step.Held) << step.Message << " at " << step.At.count() << " s";
+    if (step.Said) {
+      EXPECT_EQ(held, step.Held) << step.Message << " at " << step.At.count() << " s";
+    }
   }
 }
 
