@@ -21,6 +21,11 @@ namespace {
 
 uint32_t Now() { return platform::SystemTicks().Now(); }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 // Milliseconds since the last input the server knows of, 0 when it cannot tell.
 uint32_t ServerIdleTime(Display* display, Window root) {
   int eventBase = 0;
@@ -128,9 +133,7 @@ struct TActivityWatcher::TConnection {
 };
 
 TActivityWatcher::TActivityWatcher(bool countInput, std::chrono::milliseconds requestLimit)
-    : FCountInput(countInput),
-      FRequestLimit(requestLimit),
-      FDisplayName(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "") {
+    : FCountInput(countInput), FRequestLimit(requestLimit), FDisplayName(Environment("DISPLAY")) {
   FLastInputTick = Now();
   if (FDisplayName.empty() || !FWake.Valid()) {
     if (FCountInput)
