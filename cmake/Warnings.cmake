@@ -5,6 +5,19 @@ add_library(ybc_build_options INTERFACE)
 target_compile_options(ybc_build_options INTERFACE
   -Wall -Wextra -Wpedantic -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
   $<$<CXX_COMPILER_ID:Clang>:-Wthread-safety> $<$<BOOL:${YBC_WERROR}>:-Werror>)
+# Release builds are hardened: stack protector, fortified C library calls (which need the
+# optimizer, so only there; -U first, as some toolchains define it already), read-only
+# relocations bound at start, and position-independent executables.
+set(_hardened "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+target_compile_options(ybc_build_options INTERFACE
+  "$<${_hardened}:-fstack-protector-strong;-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+target_link_options(ybc_build_options INTERFACE "$<${_hardened}:LINKER:-z,relro,-z,now>")
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES C CXX)
+if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
+  message(FATAL_ERROR "The linker cannot make position-independent executables")
+endif()
+
 if(YBC_SANITIZE AND YBC_TSAN)
   message(FATAL_ERROR "YBC_SANITIZE and YBC_TSAN cannot be combined")
 endif()

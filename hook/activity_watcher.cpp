@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <set>
 #include <utility>
 
@@ -21,6 +20,11 @@ namespace ybc::hook {
 namespace {
 
 uint32_t Now() { return platform::SystemTicks().Now(); }
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
 
 // Milliseconds since the last input the server knows of, 0 when it cannot tell.
 uint32_t ServerIdleTime(Display* display, Window root) {
@@ -60,13 +64,13 @@ bool SelectRawEvents(Display* display, Window root, int* opcode) {
 // A lost connection: Xlib hands it to one process-wide handler, whose default (and the one Qt
 // sets) ends the process. Ours lets Xlib go on for the watcher's own displays, which are then
 // closed and made again, and leaves every other display to the handler that was there before.
-std::mutex gDisplaysLock;
-std::set<Display*> gDisplays;
+ybc::TYBCMutex gDisplaysLock;
+std::set<Display*> gDisplays YBC_GUARDED_BY(gDisplaysLock);
 std::atomic<XIOErrorHandler> gOtherDisplays{nullptr};
 
 int OnIOError(Display* display) {
   {
-    const std::lock_guard lock(gDisplaysLock);
+    const ybc::TYBCLock lock(gDisplaysLock);
     if (gDisplays.contains(display)) return 0;
   }
   const XIOErrorHandler other = gOtherDisplays.load();
@@ -103,7 +107,7 @@ struct TActivityWatcher::TConnection {
     Display* display = XOpenDisplay(name.c_str());
     if (display == nullptr) return nullptr;
     {
-      const std::lock_guard lock(gDisplaysLock);
+      const ybc::TYBCLock lock(gDisplaysLock);
       gDisplays.insert(display);
     }
     XSetIOErrorExitHandler(
@@ -115,7 +119,7 @@ struct TActivityWatcher::TConnection {
     Display* closing = std::exchange(display, nullptr);
     GuardIOErrors();
     XCloseDisplay(closing);
-    const std::lock_guard lock(gDisplaysLock);
+    const ybc::TYBCLock lock(gDisplaysLock);
     gDisplays.erase(closing);
   }
 
@@ -128,8 +132,8 @@ struct TActivityWatcher::TConnection {
   std::atomic<bool> Lost{false};
 };
 
-TActivityWatcher::TActivityWatcher(bool countInput)
-    : FCountInput(countInput), FDisplayName(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "") {
+TActivityWatcher::TActivityWatcher(bool countInput, std::chrono::milliseconds requestLimit)
+    : FCountInput(countInput), FRequestLimit(requestLimit), FDisplayName(Environment("DISPLAY")) {
   FLastInputTick = Now();
   if (FDisplayName.empty() || !FWake.Valid()) {
     if (FCountInput)
@@ -143,7 +147,7 @@ TActivityWatcher::TActivityWatcher(bool countInput)
 TActivityWatcher::~TActivityWatcher() {
   if (!FThread.joinable()) return;
   {
-    std::lock_guard lock(FRequestLock);
+    ybc::TYBCLock lock(FRequestLock);
     FStopping = true;
   }
   FWake.Wake();
@@ -166,17 +170,41 @@ TYBCHookInfo TActivityWatcher::Take() {
 
 bool TActivityWatcher::ProhibitHotkeys(bool prohibit) {
   if (!FThread.joinable()) return false;
-  std::unique_lock lock(FRequestLock);
-  FRequestDone.wait(lock, [this] { return FRequest == TRequest::Nothing || FStopping; });
+  const auto deadline = std::chrono::steady_clock::now() + FRequestLimit;
+  ybc::TYBCLock lock(FRequestLock);
+  // One request at a time: an earlier one still being served is waited for, within the limit.
+  const bool free = lock.WaitUntil(FRequestDone, deadline,
+                                   [this]() YBC_REQUIRES(FRequestLock) { return FServed == FPosted || FStopping; });
   if (FStopping) return false;
-  FRequest = prohibit ? TRequest::Grab : TRequest::Release;
-  FWake.Wake();
-  FRequestDone.wait(lock, [this] { return FRequest == TRequest::Nothing || FStopping; });
-  return FRequest == TRequest::Nothing && FRequestResult;
+  bool served = false;
+  uint64_t number = 0;
+  if (free) {
+    FRequest = prohibit ? TRequest::Grab : TRequest::Release;
+    number = ++FPosted;
+    FWake.Wake();
+    served = lock.WaitUntil(FRequestDone, deadline,
+                            [&]() YBC_REQUIRES(FRequestLock) { return FServed == number || FStopping; });
+  }
+  if (served) return FServed == number && FRequestResult;
+  if (FStopping) return false;
+  if (free) {
+    if (FRequest != TRequest::Nothing) {
+      // Never taken: withdrawn.
+      FRequest = TRequest::Nothing;
+      FServed = number;
+    } else {
+      FAbandoned = true;
+    }
+  }
+  lock.Unlock();
+  Say("YBOfficeHook: the watcher of the X display %s did not serve a keyboard request in time; the request counts "
+      "as failed\n",
+      FDisplayName);
+  return false;
 }
 
 bool TActivityWatcher::Stopping() {
-  std::lock_guard lock(FRequestLock);
+  ybc::TYBCLock lock(FRequestLock);
   return FStopping;
 }
 
@@ -263,7 +291,7 @@ void TActivityWatcher::Run() {
     }
   }
   Disconnect();
-  std::lock_guard lock(FRequestLock);
+  ybc::TYBCLock lock(FRequestLock);
   FRequestDone.notify_all();
 }
 
@@ -308,33 +336,52 @@ void TActivityWatcher::HandleEvents() {
 }
 
 void TActivityWatcher::ServeRequest() {
-  std::lock_guard lock(FRequestLock);
-  if (FRequest == TRequest::Nothing) return;
-  bool ok = false;
-  if (FConnection == nullptr) {
-    // No display: nothing to grab, and nothing grabbed to release.
-    ok = FRequest == TRequest::Release;
-  } else if (FRequest == TRequest::Grab) {
-    Display*& grab = FConnection->GrabDpy;
-    if (grab == nullptr) grab = FConnection->Open(FDisplayName);
-    // Another client (an open menu, a drag) may hold the keyboard for a moment.
-    for (int attempt = 0; grab != nullptr && attempt < 20 && !ok; ++attempt) {
-      ok =
-          XGrabKeyboard(grab, DefaultRootWindow(grab), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-      if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    if (!ok) FConnection->Close(grab);
-  } else {
-    if (Display*& grab = FConnection->GrabDpy) {
-      XUngrabKeyboard(grab, CurrentTime);
-      XSync(grab, False);  // released before the caller goes on
-      FConnection->Close(grab);
-    }
-    ok = true;
+  // The display is spoken to without the lock, so a caller that gives up is never held by it.
+  TRequest request = TRequest::Nothing;
+  {
+    ybc::TYBCLock lock(FRequestLock);
+    request = std::exchange(FRequest, TRequest::Nothing);
   }
+  if (request == TRequest::Nothing) return;
+  bool ok = request == TRequest::Grab ? Grab() : Release();
+  ybc::TYBCLock lock(FRequestLock);
+  if (FAbandoned && request == TRequest::Grab && ok) {
+    // Its caller was told the grab failed: the keyboard must not stay grabbed.
+    lock.Unlock();
+    Release();
+    lock.Lock();
+    ok = false;
+  }
+  FAbandoned = false;
   FRequestResult = ok;
-  FRequest = TRequest::Nothing;
+  FServed = FPosted;
   FRequestDone.notify_all();
+}
+
+bool TActivityWatcher::Grab() {
+  // No display: nothing to grab.
+  if (FConnection == nullptr) return false;
+  Display*& grab = FConnection->GrabDpy;
+  if (grab == nullptr) grab = FConnection->Open(FDisplayName);
+  bool ok = false;
+  // Another client (an open menu, a drag) may hold the keyboard for a moment.
+  for (int attempt = 0; grab != nullptr && attempt < 20 && !ok; ++attempt) {
+    ok = XGrabKeyboard(grab, DefaultRootWindow(grab), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  if (!ok) FConnection->Close(grab);
+  return ok;
+}
+
+bool TActivityWatcher::Release() {
+  // No display: nothing grabbed to release.
+  if (FConnection == nullptr) return true;
+  if (Display*& grab = FConnection->GrabDpy) {
+    XUngrabKeyboard(grab, CurrentTime);
+    XSync(grab, False);  // released before the caller goes on
+    FConnection->Close(grab);
+  }
+  return true;
 }
 
 }  // namespace ybc::hook

@@ -8,12 +8,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "hook/hook_common.h"
 #include "hook/wake_pipe.h"
+#include "platform/mutex.h"
 
 namespace ybc::hook {
 
@@ -23,6 +23,9 @@ class TActivityWatcher {
   // wait, doubled after each failure up to the last.
   static constexpr std::chrono::milliseconds kFirstRetry{250};
   static constexpr std::chrono::milliseconds kLastRetry{4000};
+  // How long ProhibitHotkeys waits for the watcher's thread: a display that stops answering
+  // must not hold the program's main thread.
+  static constexpr std::chrono::milliseconds kRequestLimit{5000};
 
   // Starts at once; the display of $DISPLAY is reached on the watcher's thread. With
   // countInput it counts and times input through XInput 2; without, it only serves
@@ -30,7 +33,7 @@ class TActivityWatcher {
   // session still starting) is asked again until it does, and a connection that is lost is
   // made again; meanwhile nothing is counted and the user counts as present. Without $DISPLAY
   // there is nothing to wait for: no thread, and it says so once on standard error.
-  explicit TActivityWatcher(bool countInput);
+  explicit TActivityWatcher(bool countInput, std::chrono::milliseconds requestLimit = kRequestLimit);
   ~TActivityWatcher();
   TActivityWatcher(const TActivityWatcher&) = delete;
   TActivityWatcher& operator=(const TActivityWatcher&) = delete;
@@ -44,24 +47,30 @@ class TActivityWatcher {
   // The counts since the previous call; starts new counts.
   TYBCHookInfo Take();
   // Grabs (true) or releases (false) the keyboard; true when the request took effect. False
-  // while the display does not answer.
-  bool ProhibitHotkeys(bool prohibit);
+  // while the display does not answer, and when the watcher's thread did not serve the request
+  // within the request limit (said once on standard error); a grab that comes after its
+  // caller gave up is let go again.
+  bool ProhibitHotkeys(bool prohibit) YBC_EXCLUDES(FRequestLock);
 
  private:
   struct TConnection;
   enum class TRequest { Nothing, Grab, Release };
 
   void Run();
-  bool Stopping();
+  bool Stopping() YBC_EXCLUDES(FRequestLock);
   // One try at the display; true when it answers.
   bool Connect();
   void Disconnect();
   // Waits for the time given or a wake-up, whichever comes first.
   void Sleep(std::chrono::milliseconds span) const;
   void HandleEvents();
-  void ServeRequest();
+  void ServeRequest() YBC_EXCLUDES(FRequestLock);
+  // The keyboard grab itself, on the watcher's thread; whether it took effect.
+  bool Grab();
+  bool Release();
 
   const bool FCountInput;
+  const std::chrono::milliseconds FRequestLimit;
   const std::string FDisplayName;
   TWakePipe FWake;
   std::unique_ptr<TConnection> FConnection;  // the watcher thread's only; nil while not connected
@@ -73,11 +82,17 @@ class TActivityWatcher {
   std::atomic<uint32_t> FMouseWheel{0};
   std::atomic<uint32_t> FLastInputTick{0};
 
-  std::mutex FRequestLock;
+  ybc::TYBCMutex FRequestLock;
   std::condition_variable FRequestDone;
-  TRequest FRequest = TRequest::Nothing;
-  bool FRequestResult = false;
-  bool FStopping = false;
+  // The request posted and not yet taken by the thread.
+  TRequest FRequest YBC_GUARDED_BY(FRequestLock) = TRequest::Nothing;
+  // Requests are numbered; one is done when the served number reaches its own.
+  uint64_t FPosted YBC_GUARDED_BY(FRequestLock) = 0;
+  uint64_t FServed YBC_GUARDED_BY(FRequestLock) = 0;
+  // The caller of the request being served stopped waiting for it.
+  bool FAbandoned YBC_GUARDED_BY(FRequestLock) = false;
+  bool FRequestResult YBC_GUARDED_BY(FRequestLock) = false;
+  bool FStopping YBC_GUARDED_BY(FRequestLock) = false;
   std::thread FThread;
 };
 

@@ -2,6 +2,8 @@
 // and the program that loads it.
 #pragma once
 
+// C compilers read this header too, so it keeps the C spellings.
+// NOLINTBEGIN(modernize-deprecated-headers,modernize-use-using)
 #include <stdint.h>
 
 #if defined(YBC_BUILDING_HOOK)
@@ -35,3 +37,4 @@ YBC_HOOK_API int32_t YBCProhibitHotkey(int32_t prohibit);
 }
 static_assert(sizeof(TYBCHookInfo) == 20, "the hook record crosses as 20 bytes");
 #endif
+// NOLINTEND(modernize-deprecated-headers,modernize-use-using)

@@ -7,6 +7,7 @@
 #include "hook/hook_common.h"
 #include "hook/mutter_idle_watcher.h"
 #include "hook/wayland_idle_watcher.h"
+#include "platform/error_throttle.h"
 #include "platform/input_source.h"
 #include "platform/linux/input/wayland_display.h"
 #include "platform/tick_source.h"
@@ -54,6 +55,7 @@ __attribute__((constructor)) void HookAttach() {
   try {
     Hook = new THook();
   } catch (...) {
+    platform::ReportPassedOver("YBOfficeHook", "starting the watchers");
     Hook = nullptr;
   }
 }
@@ -72,6 +74,7 @@ extern "C" int32_t YBCGetHookInfo(TYBCHookInfo* info) {
       info->LastInputTick = platform::SystemTicks().Now();
     return 1;
   } catch (...) {
+    platform::ReportPassedOver("YBOfficeHook", "YBCGetHookInfo");
     return 0;
   }
 }
@@ -80,6 +83,7 @@ extern "C" int32_t YBCProhibitHotkey(int32_t prohibit) {
   try {
     return Hook != nullptr && Hook->ProhibitHotkeys(prohibit != 0) ? 1 : 0;
   } catch (...) {
+    platform::ReportPassedOver("YBOfficeHook", "YBCProhibitHotkey");
     return 0;
   }
 }

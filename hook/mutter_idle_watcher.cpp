@@ -1,9 +1,9 @@
 #include "hook/mutter_idle_watcher.h"
 
 #include <poll.h>
-#include <time.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include <systemd/sd-bus.h>
 

@@ -30,7 +30,7 @@ class TMutterIdleWatcher final : public IIdleWatcher {
   };
   struct TSignalHandler;
 
-  explicit TMutterIdleWatcher(platform::session_bus::TBus bus);
+  explicit TMutterIdleWatcher(platform::session_bus::TBus connection);
   bool Subscribe();
   bool AddWatch(const char* method, uint64_t* interval, uint32_t* id);
   void WatchFired(uint32_t id);

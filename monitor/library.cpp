@@ -1,15 +1,15 @@
 // The library's three exports over the first backend that applies.
-#include <mutex>
-
 #include "monitor/backend.h"
 #include "monitor/monitor_common.h"
+#include "platform/error_throttle.h"
+#include "platform/mutex.h"
 
 namespace {
 
-std::mutex BackendLock;
+ybc::TYBCMutex BackendLock;
 
-// Chosen on first use; the caller holds BackendLock.
-ybc::monitor::TMonitorBackend* Backend() {
+// Chosen on first use.
+ybc::monitor::TMonitorBackend* Backend() YBC_REQUIRES(BackendLock) {
   static const std::unique_ptr<ybc::monitor::TMonitorBackend> backend = ybc::monitor::ChooseBackend();
   return backend.get();
 }
@@ -20,13 +20,14 @@ extern "C" int32_t YBCGetMonitorCapabilities(YBCMonitorHandle monitor, TYBCMonit
   if (caps == nullptr) return 0;
   *caps = TYBCMonitorCaps{};
   try {
-    std::lock_guard lock(BackendLock);
+    ybc::TYBCLock lock(BackendLock);
     auto* backend = Backend();
     const auto found = backend != nullptr ? backend->Capabilities(monitor) : std::nullopt;
     if (!found) return 0;
     *caps = *found;
     return 1;
   } catch (...) {
+    platform::ReportPassedOver("YBOfficeMonitor", "YBCGetMonitorCapabilities");
     return 0;
   }
 }
@@ -38,7 +39,7 @@ extern "C" int32_t YBCGetMonitorBrightness(YBCMonitorHandle monitor, uint32_t* m
   }
   if (minimum == nullptr || current == nullptr || maximum == nullptr) return 0;
   try {
-    std::lock_guard lock(BackendLock);
+    ybc::TYBCLock lock(BackendLock);
     auto* backend = Backend();
     const auto brightness = backend != nullptr ? backend->Brightness(monitor) : std::nullopt;
     if (!brightness) return 0;
@@ -47,16 +48,18 @@ extern "C" int32_t YBCGetMonitorBrightness(YBCMonitorHandle monitor, uint32_t* m
     *maximum = brightness->Maximum;
     return 1;
   } catch (...) {
+    platform::ReportPassedOver("YBOfficeMonitor", "YBCGetMonitorBrightness");
     return 0;
   }
 }
 
 extern "C" int32_t YBCSetMonitorBrightness(YBCMonitorHandle monitor, uint32_t value) {
   try {
-    std::lock_guard lock(BackendLock);
+    ybc::TYBCLock lock(BackendLock);
     auto* backend = Backend();
     return backend != nullptr && backend->SetBrightness(monitor, value) ? 1 : 0;
   } catch (...) {
+    platform::ReportPassedOver("YBOfficeMonitor", "YBCSetMonitorBrightness");
     return 0;
   }
 }

@@ -2,6 +2,8 @@
 // library and the program that loads it.
 #pragma once
 
+// C compilers read this header too, so it keeps the C spellings.
+// NOLINTBEGIN(modernize-deprecated-headers,modernize-use-using)
 #include <stdint.h>
 
 #if defined(YBC_BUILDING_MONITOR)
@@ -35,3 +37,4 @@ YBC_MONITOR_API int32_t YBCSetMonitorBrightness(YBCMonitorHandle monitor, uint32
 }
 static_assert(sizeof(TYBCMonitorCaps) == 8, "the capability record crosses as 8 bytes");
 #endif
+// NOLINTEND(modernize-deprecated-headers,modernize-use-using)

@@ -42,7 +42,7 @@ std::unique_ptr<NotificationService> ConnectNotificationService();
 // onChange() runs when a notification area may have come or gone: a StatusNotifierItem host
 // (org.kde.StatusNotifierWatcher) on the session bus, or an X tray (the owner of
 // _NET_SYSTEM_TRAY_S0). nullptr when the session has neither a bus nor an X display.
-std::unique_ptr<Watch> WatchNotificationArea(std::function<void()> onChange);
+std::unique_ptr<Watch> WatchNotificationArea(const std::function<void()>& onChange);
 
 // onChange(inhibited) runs when programs start or stop keeping the session from going idle
 // (a video player, a presentation): org.gnome.SessionManager's idle inhibitors, or

@@ -25,7 +25,7 @@ struct ConfigFixture {
         Manager->RegisterApplication(1003, BStr(u"伏案宝"), YBC_FALSE, nullptr, nullptr, YBC_FALSE, nullptr, &proceed));
     Config = ybc::MakeObject<ybc::TYBCDBConfig, IYBCConfig>(Manager);
   }
-  std::recursive_mutex Lock;
+  ybc::TYBCRecursiveMutex Lock;
   QTemporaryDir Dir;
   ComPtr<IYBCManager> Manager;
   ComPtr<IYBCConfig> Config;

@@ -2,10 +2,9 @@
 // carries the total, "progress" otherwise (bytes), each followed by one Notify.
 #pragma once
 
-#include <mutex>
-
 #include "abi/ybc_framework.h"
 #include "abi/ybc_ptr.h"
+#include "platform/mutex.h"
 
 namespace sevenzip {
 
@@ -23,14 +22,14 @@ class TArchiveProgress {
   // another build report from a thread of its own.
   void Report(const char16_t* name, uint64_t value) {
     if (FCallback == nullptr) return;
-    std::lock_guard lock(FLock);
+    ybc::TYBCLock lock(FLock);
     ybc::ComPtr<IYBCData> data;
     if (FCallback->GetData(data.Out()) >= 0 && data) data->SetInt64(ybc::BStr(name), int64_t(value));
     FCallback->Notify();
   }
 
-  IYBCCallback* FCallback;
-  std::mutex FLock;
+  IYBCCallback* FCallback YBC_PT_GUARDED_BY(FLock);
+  ybc::TYBCMutex FLock;
 };
 
 }  // namespace sevenzip

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "abi/ybc_framework.h"
-#include "base/mutex.h"
+#include "platform/mutex.h"
 #include "platform/never_destroyed.h"
 
 namespace ybc {

@@ -4,31 +4,28 @@ namespace ybc {
 
 void TYBCTaskWake::Signal() {
   {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     FPending = true;
   }
   FSignalled.notify_all();
 }
 
-void TYBCTaskWake::Wait(std::optional<std::chrono::milliseconds> timeout) {
-  std::unique_lock lock(FMutex);
-  if (timeout) {
-    FSignalled.wait_for(lock, *timeout, [&] { return FPending; });
-  } else {
-    FSignalled.wait(lock, [&] { return FPending; });
-  }
+bool TYBCTaskWake::Wait(std::chrono::milliseconds timeout) {
+  TYBCLock lock(FMutex);
+  const bool signalled = lock.WaitFor(FSignalled, timeout, [&]() YBC_REQUIRES(FMutex) { return FPending; });
   FPending = false;
+  return signalled;
 }
 
 void TYBCTaskWakeLink::Set(std::shared_ptr<TYBCTaskWake> wake) {
-  std::lock_guard lock(FMutex);
+  TYBCLock lock(FMutex);
   FWake = std::move(wake);
 }
 
 void TYBCTaskWakeLink::Signal() {
   std::shared_ptr<TYBCTaskWake> wake;
   {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     wake = FWake;
   }
   if (wake) wake->Signal();

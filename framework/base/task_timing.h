@@ -7,10 +7,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
 
 #include "abi/ybc_interface.h"
+#include "platform/mutex.h"
 
 namespace ybc {
 
@@ -18,15 +17,15 @@ namespace ybc {
 // the other.
 class TYBCTaskWake {
  public:
-  void Signal();
-  // Sleeps until signalled or until the timeout (none: no limit) has passed; consumes the
-  // signal. A signal given while nobody waits makes the next wait return at once.
-  void Wait(std::optional<std::chrono::milliseconds> timeout);
+  void Signal() YBC_EXCLUDES(FMutex);
+  // Sleeps until signalled or until the timeout has passed; consumes the signal and says
+  // whether there was one. A signal given while nobody waits makes the next wait return at once.
+  bool Wait(std::chrono::milliseconds timeout) YBC_EXCLUDES(FMutex);
 
  private:
-  std::mutex FMutex;
+  TYBCMutex FMutex;
   std::condition_variable FSignalled;
-  bool FPending = false;
+  bool FPending YBC_GUARDED_BY(FMutex) = false;
 };
 
 // MillisecondsUntilDue's answer for a task that only a re-arm can make due.
@@ -46,12 +45,12 @@ struct ITaskTiming : IYBCInterface {
 // A task's thread-safe hold on the manager's wake-up.
 class TYBCTaskWakeLink {
  public:
-  void Set(std::shared_ptr<TYBCTaskWake> wake);
-  void Signal();
+  void Set(std::shared_ptr<TYBCTaskWake> wake) YBC_EXCLUDES(FMutex);
+  void Signal() YBC_EXCLUDES(FMutex);
 
  private:
-  std::mutex FMutex;
-  std::shared_ptr<TYBCTaskWake> FWake;
+  TYBCMutex FMutex;
+  std::shared_ptr<TYBCTaskWake> FWake YBC_GUARDED_BY(FMutex);
 };
 
 }  // namespace ybc

@@ -9,12 +9,12 @@ TYBCClock::TYBCClock(const platform::ITickSource& ticks)
     : FTicks(ticks), FBaseTime(ybc::LocalNow()), FBaseTick(ticks.Now()) {}
 
 int64_t TYBCClock::Reading() const {
-  std::lock_guard lock(FLock);
+  ybc::TYBCLock lock(FLock);
   return ybc::DateTimeToMilliseconds(FBaseTime) + platform::TickDiff(FBaseTick, FTicks.Now());
 }
 
 void TYBCClock::Rebase(int64_t moment) {
-  std::lock_guard lock(FLock);
+  ybc::TYBCLock lock(FLock);
   FBaseTime = ybc::MillisecondsToDateTime(moment);
   FBaseTick = FTicks.Now();
 }

@@ -2,10 +2,9 @@
 // so it follows the tick counter rather than later changes of the system clock.
 #pragma once
 
-#include <mutex>
-
 #include "abi/ybc_framework.h"
 #include "abi/ybc_object.h"
+#include "platform/mutex.h"
 #include "platform/tick_source.h"
 
 class TYBCClock final : public TYBCInterfacedObject<IYBCClock> {
@@ -24,13 +23,13 @@ class TYBCClock final : public TYBCInterfacedObject<IYBCClock> {
 
  private:
   // The current reading in milliseconds since 1899-12-30.
-  int64_t Reading() const;
+  int64_t Reading() const YBC_EXCLUDES(FLock);
   // Makes the given moment (milliseconds since 1899-12-30) the reading at the current tick.
-  void Rebase(int64_t moment);
+  void Rebase(int64_t moment) YBC_EXCLUDES(FLock);
 
   const platform::ITickSource& FTicks;
   // The shared clock is read by the task thread while the program may set it.
-  mutable std::mutex FLock;
-  double FBaseTime;
-  uint32_t FBaseTick;
+  mutable ybc::TYBCMutex FLock;
+  double FBaseTime YBC_GUARDED_BY(FLock);
+  uint32_t FBaseTick YBC_GUARDED_BY(FLock);
 };

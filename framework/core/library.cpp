@@ -10,6 +10,7 @@
 
 #include "base/sync_helper.h"
 #include "core/registry.h"
+#include "platform/error_throttle.h"
 #include "platform/never_destroyed.h"
 
 namespace {
@@ -40,5 +41,6 @@ extern "C" void YBC_CALL YBCQueryInterface(IYBCInterface** intf, int32_t kind) {
     if (previous != nullptr) previous->Release();
   } catch (...) {
     // Nothing crosses the boundary; the variable keeps what it held.
+    platform::ReportPassedOver("YBCFramework", "YBCQueryInterface");
   }
 }

@@ -321,7 +321,7 @@ ComPtr<IYBCDatabase> TYBCManager::OpenAppDatabaseConnection() {
 
 bool TYBCManager::RemoveListedTask(IYBCScheduleTask* task) {
   if (task == nullptr) return false;
-  std::lock_guard lock(*FServices.FrameworkLock);
+  TYBCRecursiveLock lock(*FServices.FrameworkLock);
   const auto entry = FTasks.Remove(task);
   if (!entry) return false;
   if (entry->Timing) entry->Timing->SetTaskWake(nullptr);

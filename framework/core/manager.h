@@ -13,10 +13,10 @@
 #include "abi/ybc_framework.h"
 #include "abi/ybc_object.h"
 #include "abi/ybc_ptr.h"
-#include "base/mutex.h"
 #include "core/manager_task_thread.h"
 #include "core/task_factory.h"
 #include "core/task_list.h"
+#include "platform/mutex.h"
 #include "platform/window_directory.h"
 #include "storage/database_opener.h"
 #include "update/start_update_step.h"
@@ -26,7 +26,7 @@ namespace ybc {
 // What the manager is given: the process's shared services come in through getters because
 // some are created after the manager in the library's start sequence.
 struct TYBCManagerServices {
-  std::recursive_mutex* FrameworkLock = nullptr;
+  TYBCRecursiveMutex* FrameworkLock = nullptr;
   QString DocumentsFolder;  // ends with "/", empty when unknown
   std::function<ComPtr<IYBCClock>()> Clock;
   std::function<ComPtr<IYBCDatabase>()> MasterDatabase;

@@ -4,9 +4,9 @@
 
 namespace ybc {
 
-TYBCManagerTaskThread::TYBCManagerTaskThread(std::recursive_mutex& frameworkLock, TYBCTaskList& tasks,
-                                             std::shared_ptr<TYBCTaskWake> wake)
-    : FFrameworkLock(frameworkLock), FTasks(tasks), FWake(std::move(wake)) {}
+TYBCManagerTaskThread::TYBCManagerTaskThread(TYBCRecursiveMutex& frameworkLock, TYBCTaskList& tasks,
+                                             std::shared_ptr<TYBCTaskWake> wake, std::chrono::milliseconds longestSleep)
+    : FFrameworkLock(frameworkLock), FLongestSleep(longestSleep), FTasks(tasks), FWake(std::move(wake)) {}
 
 TYBCManagerTaskThread::~TYBCManagerTaskThread() {
   FTerminated = true;
@@ -22,12 +22,13 @@ void TYBCManagerTaskThread::Execute() {
   while (!FTerminated) {
     const auto sleep = PollRound();
     if (FTerminated) break;
-    FWake->Wait(sleep);
+    // Sleeping out the longest sleep unwoken is no fault: the next round finds what is due.
+    FWake->Wait(std::min(sleep.value_or(FLongestSleep), FLongestSleep));
   }
 }
 
 std::optional<std::chrono::milliseconds> TYBCManagerTaskThread::PollRound() {
-  std::lock_guard lock(FFrameworkLock);
+  TYBCRecursiveLock lock(FFrameworkLock);
   std::optional<std::chrono::milliseconds> sleep;
   const auto soonest = [&](std::chrono::milliseconds wait) { sleep = sleep ? std::min(*sleep, wait) : wait; };
   // The count is taken once: a task appended during the round is polled from the next one.

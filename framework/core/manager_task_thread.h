@@ -5,12 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "base/task_timing.h"
 #include "core/task_list.h"
+#include "platform/mutex.h"
 
 namespace ybc {
 
@@ -18,9 +18,13 @@ class TYBCManagerTaskThread {
  public:
   // Tasks without the timing extension are polled this often.
   static constexpr std::chrono::milliseconds kPollInterval{10};
+  // The longest sleep between two rounds when no task asks to be woken sooner: a wake-up that
+  // never comes costs a task at most this much, not its run.
+  static constexpr std::chrono::milliseconds kLongestSleep{60'000};
 
   // Created without running; Start begins the rounds.
-  TYBCManagerTaskThread(std::recursive_mutex& frameworkLock, TYBCTaskList& tasks, std::shared_ptr<TYBCTaskWake> wake);
+  TYBCManagerTaskThread(TYBCRecursiveMutex& frameworkLock, TYBCTaskList& tasks, std::shared_ptr<TYBCTaskWake> wake,
+                        std::chrono::milliseconds longestSleep = kLongestSleep);
   TYBCManagerTaskThread(const TYBCManagerTaskThread&) = delete;
   TYBCManagerTaskThread& operator=(const TYBCManagerTaskThread&) = delete;
   // Tells the thread to terminate and waits for it to end.
@@ -31,9 +35,10 @@ class TYBCManagerTaskThread {
  private:
   void Execute();
   // One polling round; gives how long the thread may sleep afterwards (none: until woken).
-  std::optional<std::chrono::milliseconds> PollRound();
+  std::optional<std::chrono::milliseconds> PollRound() YBC_EXCLUDES(FFrameworkLock);
 
-  std::recursive_mutex& FFrameworkLock;
+  TYBCRecursiveMutex& FFrameworkLock;
+  const std::chrono::milliseconds FLongestSleep;
   TYBCTaskList& FTasks;
   std::shared_ptr<TYBCTaskWake> FWake;
   std::atomic<bool> FTerminated{false};

@@ -66,7 +66,7 @@ void TYBCRegistry::Load() {
   // 2. Utilities.
   Utils = MakeObject<TYBCUtils, IYBCUtils>();
   // 3. The shared clock, which starts at this moment.
-  Clock = MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks());
+  Clock = MakeObject<TYBCClock, IYBCClock>(Ticks);
 
   // 4. The internet service, with page saving capped by the master settings.
   Internet = MakeObject<TYBCInternet, IYBCInternet>(
@@ -147,7 +147,7 @@ ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {
     case YBC_KIND_MANAGER:
       return AsRoot(Manager);
     case YBC_KIND_CLOCK:
-      return AsRoot(MakeObject<TYBCClock, IYBCClock>(platform::SystemTicks()));
+      return AsRoot(MakeObject<TYBCClock, IYBCClock>(Ticks));
     case YBC_KIND_DATA:
       return AsRoot(CreateData());
     case YBC_KIND_SEVENZIP:

@@ -5,12 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 #include "abi/ybc_framework.h"
 #include "abi/ybc_ptr.h"
 #include "core/manager.h"
+#include "platform/tick_source.h"
 
 namespace ybc {
 
@@ -31,7 +31,9 @@ class TYBCRegistry {
   void Report(const QString& line);
 
   // Taken by the manager's task thread for each polling round and by RemoveTask.
-  std::recursive_mutex FrameworkLock;
+  TYBCRecursiveMutex FrameworkLock;
+  // The elapsed time of the clocks and the tasks the library makes.
+  const platform::ITickSource& Ticks = platform::SystemTicks();
 
   ComPtr<IYBCUtils> Utils;
   ComPtr<IYBCClock> Clock;

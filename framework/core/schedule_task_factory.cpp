@@ -37,6 +37,7 @@ ComPtr<IYBCScheduleTask> CreateScheduleTask(TYBCTaskKind kind, IYBCCallback* cal
 
 TYBCTaskServices LibraryTaskServices(const TYBCRegistry& registry) {
   TYBCTaskServices services;
+  services.Ticks = &registry.Ticks;
   services.Clock = registry.Clock;
   services.Utils = registry.Utils;
   return services;

@@ -7,8 +7,8 @@
 
 #include "abi/ybc_framework.h"
 #include "abi/ybc_ptr.h"
-#include "base/mutex.h"
 #include "base/task_timing.h"
+#include "platform/mutex.h"
 
 namespace ybc {
 

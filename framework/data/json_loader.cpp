@@ -226,8 +226,10 @@ class TJsonSaxLoader {
     } else {
       array.Tail->Append(std::move(holder));
     }
+    // The analyzer cannot follow the atomic reference count: the holder's reference went to
+    // the slot or the chain, which keeps the record alive.
     array.Tail = record;
-    return record;
+    return record;  // NOLINT(clang-analyzer-cplusplus.NewDelete)
   }
 
   // A member whose value is stored nowhere; its name still counts if it comes again.

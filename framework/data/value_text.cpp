@@ -49,10 +49,11 @@ QString FloatToText(double value, const QString& decimalPoint) {
 }
 
 std::optional<double> TextToFloat(QStringView text, const QString& decimalPoint) {
-  auto ascii = AsciiNumber(Trimmed(text), decimalPoint);
+  const auto ascii = AsciiNumber(Trimmed(text), decimalPoint);
   if (!ascii || ascii->empty()) return std::nullopt;
-  const char* begin = ascii->data();
-  const char* end = begin + ascii->size();
+  const std::string& digits = *ascii;
+  const char* begin = digits.data();
+  const char* end = begin + digits.size();
   if (*begin == '+' && (++begin == end || *begin == '+' || *begin == '-')) return std::nullopt;
   double value = 0;
   const auto result = std::from_chars(begin, end, value, std::chars_format::general);
@@ -62,10 +63,11 @@ std::optional<double> TextToFloat(QStringView text, const QString& decimalPoint)
 }
 
 std::optional<int64_t> TextToInt64(QStringView text) {
-  auto ascii = AsciiNumber(Trimmed(text), QStringLiteral("."));
+  const auto ascii = AsciiNumber(Trimmed(text), QStringLiteral("."));
   if (!ascii || ascii->empty()) return std::nullopt;
-  const char* begin = ascii->data();
-  const char* end = begin + ascii->size();
+  const std::string& digits = *ascii;
+  const char* begin = digits.data();
+  const char* end = begin + digits.size();
   if (*begin == '+' && (++begin == end || *begin == '+' || *begin == '-')) return std::nullopt;
   int64_t value = 0;
   const auto result = std::from_chars(begin, end, value, 10);

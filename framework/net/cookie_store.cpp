@@ -85,7 +85,9 @@ bool FitsInLine(const QByteArray& text) {
 
 }  // namespace
 
-TYBCCookieStore::TYBCCookieStore(QString file) : FFile(std::move(file)) {
+qint64 TYBCCookieStore::SystemNow() { return QDateTime::currentSecsSinceEpoch(); }
+
+TYBCCookieStore::TYBCCookieStore(QString file, NowFunction clock) : FFile(std::move(file)), FNow(std::move(clock)) {
   InitCurl();
   FShare = curl_share_init();
   if (FShare == nullptr) throw CurlError("libcurl could not create the cookie store");
@@ -96,13 +98,13 @@ TYBCCookieStore::TYBCCookieStore(QString file) : FFile(std::move(file)) {
 
   QFile saved(FFile);
   if (saved.open(QIODevice::ReadOnly)) {
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 now = FNow();
     for (const QByteArray& line : saved.readAll().split('\n')) {
       CookieLine cookie;
       if (CookieLine::Parse(line.trimmed(), cookie) && cookie.Expires > now) AddLine(cookie.Format());
     }
   }
-  std::lock_guard lock(FSaveLock);
+  TYBCLock lock(FSaveLock);
   FSaved = PersistentText();
 }
 
@@ -111,7 +113,8 @@ TYBCCookieStore::~TYBCCookieStore() { curl_share_cleanup(FShare); }
 std::shared_ptr<TYBCCookieStore> TYBCCookieStore::User() {
   static const std::shared_ptr<TYBCCookieStore> store =
       std::make_shared<TYBCCookieStore>(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                        QStringLiteral("/YBCFramework/cookies.txt"));
+                                            QStringLiteral("/YBCFramework/cookies.txt"),
+                                        &TYBCCookieStore::SystemNow);
   return store;
 }
 
@@ -149,7 +152,7 @@ void TYBCCookieStore::AddLine(const QByteArray& line) {
 }
 
 QByteArray TYBCCookieStore::PersistentText() {
-  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const qint64 now = FNow();
   QByteArray text = "# Netscape HTTP Cookie File\n";
   for (const QByteArray& line : Lines()) {
     CookieLine cookie;
@@ -159,7 +162,7 @@ QByteArray TYBCCookieStore::PersistentText() {
 }
 
 void TYBCCookieStore::Save() {
-  std::lock_guard lock(FSaveLock);
+  TYBCLock lock(FSaveLock);
   const QByteArray text = PersistentText();
   if (text == FSaved) return;
   const QString folder = QFileInfo(FFile).absolutePath();
@@ -203,7 +206,7 @@ bool TYBCCookieStore::Set(const QString& url, const QString& data, const QString
       if (!ok) continue;
       hasMaxAge = true;
       // Zero or less removes the cookie: it is stored as already expired.
-      cookie.Expires = seconds > 0 ? QDateTime::currentSecsSinceEpoch() + seconds : 1;
+      cookie.Expires = seconds > 0 ? FNow() + seconds : 1;
     } else if (key == u"domain" && !value.isEmpty()) {
       QByteArray domain = value.toLower().toUtf8();
       if (domain.startsWith('.')) domain.remove(0, 1);
@@ -233,7 +236,7 @@ QString TYBCCookieStore::Get(const QString& url, const QString& name) {
   const QByteArray path = RequestPath(address);
   const bool secure = address.scheme().toLower() == u"https";
   const QByteArray wanted = name.toUtf8();
-  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const qint64 now = FNow();
   QByteArray text;
   for (const QByteArray& line : Lines()) {
     CookieLine cookie;

@@ -6,18 +6,23 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
-#include <mutex>
 
 #include "net/curl_handle.h"
+#include "platform/mutex.h"
 
 namespace ybc {
 
 class TYBCCookieStore {
  public:
-  // Loads the persistent cookies kept in file; the file (and its folder, when missing) is
-  // created owner-only on the first save.
-  explicit TYBCCookieStore(QString file);
+  // The wall clock that expiry is measured on, in seconds since 1970-01-01 UTC.
+  using NowFunction = std::function<qint64()>;
+  static qint64 SystemNow();
+
+  // Loads the persistent cookies kept in file that have not expired by clock(); the file (and
+  // its folder, when missing) is created owner-only on the first save.
+  TYBCCookieStore(QString file, NowFunction clock);
   TYBCCookieStore(const TYBCCookieStore&) = delete;
   TYBCCookieStore& operator=(const TYBCCookieStore&) = delete;
   ~TYBCCookieStore();
@@ -43,8 +48,9 @@ class TYBCCookieStore {
   const QString& File() const { return FFile; }
 
  private:
-  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self);
-  static void Unlock(CURL*, curl_lock_data data, void* self);
+  // libcurl takes and lets go of its share's locks in two separate calls.
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) YBC_NO_THREAD_SAFETY_ANALYSIS;
+  static void Unlock(CURL*, curl_lock_data data, void* self) YBC_NO_THREAD_SAFETY_ANALYSIS;
   // The store's cookies in Netscape form, one line each.
   QList<QByteArray> Lines();
   void AddLine(const QByteArray& line);
@@ -52,10 +58,11 @@ class TYBCCookieStore {
   QByteArray PersistentText();
 
   QString FFile;
+  const NowFunction FNow;
   CURLSH* FShare = nullptr;
-  std::array<std::mutex, CURL_LOCK_DATA_LAST> FLocks;
-  std::mutex FSaveLock;
-  QByteArray FSaved;
+  std::array<TYBCMutex, CURL_LOCK_DATA_LAST> FLocks;
+  TYBCMutex FSaveLock;
+  QByteArray FSaved YBC_GUARDED_BY(FSaveLock);
 };
 
 }  // namespace ybc

@@ -11,6 +11,7 @@
 #include "net/cookie_store.h"
 #include "net/curl_handle.h"
 #include "net/web_text.h"
+#include "platform/error_throttle.h"
 
 namespace ybc {
 
@@ -80,6 +81,7 @@ class THttpTransfer {
       FCookies.Save();
     } catch (const std::exception&) {
       // The cookie file only keeps the store across restarts; the request itself is done.
+      platform::ReportPassedOver("YBCFramework", "saving the cookies");
     }
     if (FError) std::rethrow_exception(FError);
     return ok;

@@ -79,7 +79,7 @@ YBCResult TYBCInternet::LoadFromUrl(YBCBStr url, IYBCHtmlDocument** document) {
 }
 
 TYBCInternet::~TYBCInternet() {
-  std::lock_guard lock(FThreadLock);
+  TYBCLock lock(FThreadLock);
   if (FCheckThread) FCheckThread->Stop();
   for (const auto& thread : FStoppedThreads) thread->Stop();
   // Each thread is waited for as it is destroyed.
@@ -92,7 +92,7 @@ YBCResult TYBCInternet::CheckConnection(YBCBStr url, YBCBool* reachable) {
     ClearOut(reachable);
     const QString address = FromBStr(url);
     {
-      std::lock_guard lock(FTracking->Lock);
+      TYBCLock lock(FTracking->Lock);
       const TYBCTrackingTable::Entry* entry = FTracking->Find(address);
       if (entry != nullptr && entry->AutoTrack && entry->Checked) {
         *reachable = YBCFromBool(entry->Status);
@@ -183,7 +183,7 @@ YBCResult TYBCInternet::TrackConnection(YBCBStr url, YBCBool watch, IYBCCallback
     // The callback replaced is released outside the lock: its release may run caller code.
     ComPtr<IYBCCallback> previous(callback);
     {
-      std::lock_guard lock(FTracking->Lock);
+      TYBCLock lock(FTracking->Lock);
       std::swap(FTracking->Callback, previous);
       TYBCTrackingTable::Entry* entry = FTracking->Find(address);
       if (entry == nullptr) entry = &FTracking->Entries.emplace_back(TYBCTrackingTable::Entry{address});
@@ -193,7 +193,7 @@ YBCResult TYBCInternet::TrackConnection(YBCBStr url, YBCBool watch, IYBCCallback
       anyWatched = std::any_of(FTracking->Entries.begin(), FTracking->Entries.end(),
                                [](const TYBCTrackingTable::Entry& e) { return e.AutoTrack; });
     }
-    std::lock_guard lock(FThreadLock);
+    TYBCLock lock(FThreadLock);
     std::erase_if(FStoppedThreads, [](const auto& thread) { return !thread->Running(); });
     if (FCheckThread && (!anyWatched || !FCheckThread->Running())) {
       FCheckThread->Stop();

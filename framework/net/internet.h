@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "abi/ybc_framework.h"
@@ -16,6 +15,7 @@
 #include "net/cookie_store.h"
 #include "net/http_client.h"
 #include "net/web_pages.h"
+#include "platform/mutex.h"
 
 namespace ybc {
 
@@ -80,8 +80,8 @@ class TYBCInternet final : public TYBCInterfacedObject<IYBCInternet, IYBCHtmlLoa
   const std::shared_ptr<ybc::IWebPages> FPages;
   std::shared_ptr<ybc::TYBCTrackingTable> FTracking;
   // Guards the thread fields; callers may track addresses from any thread.
-  std::mutex FThreadLock;
-  std::unique_ptr<ybc::TYBCInternetCheckThread> FCheckThread;
+  ybc::TYBCMutex FThreadLock;
+  std::unique_ptr<ybc::TYBCInternetCheckThread> FCheckThread YBC_GUARDED_BY(FThreadLock);
   // Threads told to stop and not yet waited for.
-  std::vector<std::unique_ptr<ybc::TYBCInternetCheckThread>> FStoppedThreads;
+  std::vector<std::unique_ptr<ybc::TYBCInternetCheckThread>> FStoppedThreads YBC_GUARDED_BY(FThreadLock);
 };

@@ -3,6 +3,7 @@
 #include "base/sync_helper.h"
 #include "base/text.h"
 #include "net/http_client.h"
+#include "platform/error_throttle.h"
 
 namespace ybc {
 
@@ -24,7 +25,7 @@ TYBCInternetCheckThread::~TYBCInternetCheckThread() {
 
 void TYBCInternetCheckThread::Stop() {
   {
-    std::lock_guard lock(FSleepLock);
+    TYBCLock lock(FSleepLock);
     FStop = true;
   }
   FWake.notify_all();
@@ -34,12 +35,13 @@ void TYBCInternetCheckThread::Execute() {
   try {
     while (!FStop) {
       Pass();
-      std::unique_lock lock(FSleepLock);
-      FWake.wait_for(lock, FInterval, [this] { return FStop.load(); });
+      TYBCLock lock(FSleepLock);
+      lock.WaitFor(FWake, FInterval, [this] { return FStop.load(); });
     }
   } catch (...) {
     // A failed pass (a failing callback, for example) ends the thread; the service starts a
     // new one with the next TrackConnection that leaves an address watched.
+    platform::ReportPassedOver("YBCFramework", "a connection check");
   }
   FEnded = true;
 }
@@ -47,7 +49,7 @@ void TYBCInternetCheckThread::Execute() {
 void TYBCInternetCheckThread::Pass() {
   std::vector<QString> watched;
   {
-    std::lock_guard lock(FTable->Lock);
+    TYBCLock lock(FTable->Lock);
     std::for_each(FTable->Entries.rbegin(), FTable->Entries.rend(), [&](const auto& entry) {
       if (entry.AutoTrack) watched.push_back(entry.Url);
     });
@@ -57,7 +59,7 @@ void TYBCInternetCheckThread::Pass() {
     if (FStop) return;
     ComPtr<IYBCCallback> callback;
     {
-      std::lock_guard lock(FTable->Lock);
+      TYBCLock lock(FTable->Lock);
       TYBCTrackingTable::Entry* entry = FTable->Find(url);
       if (entry == nullptr || !entry->AutoTrack) continue;
       if (entry->Status == reachable) {
@@ -75,7 +77,7 @@ void TYBCInternetCheckThread::Pass() {
 }
 
 void TYBCInternetCheckThread::Store(const QString& url, bool reachable) {
-  std::lock_guard lock(FTable->Lock);
+  TYBCLock lock(FTable->Lock);
   if (TYBCTrackingTable::Entry* entry = FTable->Find(url)) {
     entry->Status = reachable;
     entry->Checked = true;

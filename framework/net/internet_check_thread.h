@@ -7,12 +7,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "abi/ybc_framework.h"
 #include "abi/ybc_ptr.h"
+#include "platform/mutex.h"
 
 namespace ybc {
 
@@ -28,11 +28,11 @@ struct TYBCTrackingTable {
   };
 
   // Names are matched ignoring case, like members of a data object.
-  Entry* Find(const QString& url);
+  Entry* Find(const QString& url) YBC_REQUIRES(Lock);
 
-  std::mutex Lock;
-  std::vector<Entry> Entries;
-  ComPtr<IYBCCallback> Callback;
+  TYBCMutex Lock;
+  std::vector<Entry> Entries YBC_GUARDED_BY(Lock);
+  ComPtr<IYBCCallback> Callback YBC_GUARDED_BY(Lock);
 };
 
 // Checks every watched address, last to first, then sleeps for the interval; a change of
@@ -66,7 +66,7 @@ class TYBCInternetCheckThread {
   const std::chrono::milliseconds FInterval;
   std::atomic<bool> FStop{false};
   std::atomic<bool> FEnded{false};
-  std::mutex FSleepLock;
+  TYBCMutex FSleepLock;
   std::condition_variable FWake;
   std::thread FThread;
 };

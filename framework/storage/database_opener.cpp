@@ -15,7 +15,7 @@ ComPtr<TYBCSQLiteDatabase> TYBCDatabaseOpener::Open(const QString& path) {
   const QString key = QFileInfo(path).absoluteFilePath();
   bool check = false;
   {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     check = FChecked.insert(key).second;
   }
   // Only a file nobody here holds is inspected and moved.
@@ -33,7 +33,7 @@ ComPtr<TYBCSQLiteDatabase> TYBCDatabaseOpener::Open(const QString& path) {
 }
 
 void TYBCDatabaseOpener::Forget(const QString& path) {
-  std::lock_guard lock(FMutex);
+  TYBCLock lock(FMutex);
   FChecked.erase(QFileInfo(path).absoluteFilePath());
 }
 

@@ -6,9 +6,9 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
-#include <mutex>
 #include <set>
 
+#include "platform/mutex.h"
 #include "storage/sqlite_database.h"
 
 namespace ybc {
@@ -34,8 +34,8 @@ class TYBCDatabaseOpener {
  private:
   NowFunction FNow;
   ReportFunction FReport;
-  std::mutex FMutex;
-  std::set<QString> FChecked;
+  TYBCMutex FMutex;
+  std::set<QString> FChecked YBC_GUARDED_BY(FMutex);
 };
 
 // Deletes the database file with its write-ahead log and shared-memory index; a log left

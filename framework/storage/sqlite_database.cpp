@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <map>
-#include <mutex>
 
 #include "abi/ybc_memory_stream.h"
 #include "base/parameters.h"
 #include "base/text.h"
 #include "data/data.h"
+#include "platform/mutex.h"
 #include "platform/never_destroyed.h"
 
 namespace ybc {
@@ -25,22 +25,22 @@ constexpr int kBusyTimeoutMs = 10000;
 class OpenFiles {
  public:
   void Add(const QString& key) {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     ++FCounts[key];
   }
   void Remove(const QString& key) {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     if (auto it = FCounts.find(key); it != FCounts.end() && --it->second == 0) FCounts.erase(it);
   }
   int Count(const QString& key) const {
-    std::lock_guard lock(FMutex);
+    TYBCLock lock(FMutex);
     const auto it = FCounts.find(key);
     return it == FCounts.end() ? 0 : it->second;
   }
 
  private:
-  mutable std::mutex FMutex;
-  std::map<QString, int> FCounts;
+  mutable TYBCMutex FMutex;
+  std::map<QString, int> FCounts YBC_GUARDED_BY(FMutex);
 };
 
 // Never destroyed: connections closed in the library's end sequence still leave it.

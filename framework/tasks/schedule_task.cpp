@@ -6,6 +6,7 @@
 #include "abi/ybc_variant.h"
 #include "base/sync_helper.h"
 #include "base/text.h"
+#include "platform/error_throttle.h"
 #include "tasks/worker_threads.h"
 
 using ybc::BStr;
@@ -13,7 +14,7 @@ using ybc::ComPtr;
 
 TYBCScheduleTask::TYBCScheduleTask(ComPtr<IYBCCallback> callback, ybc::TYBCTaskServices services)
     : FCallback(std::move(callback)), FServices(std::move(services)) {
-  if (!FCallback) throw ybc::FrameworkError(YBC_E_UNEXPECTED);
+  if (!FCallback || FServices.Ticks == nullptr) throw ybc::FrameworkError(YBC_E_UNEXPECTED);
 }
 
 IYBCCallback* YBC_CALL TYBCScheduleTask::GetCallback() {
@@ -37,6 +38,7 @@ YBCResult YBC_CALL TYBCScheduleTask::Stop() {
     Cancel();
   } catch (...) {
     // Stopping always succeeds; the manager goes on with the next task.
+    platform::ReportPassedOver("YBCFramework", "stopping a task");
   }
   return YBC_S_OK;
 }
@@ -46,6 +48,7 @@ YBCResult YBC_CALL TYBCScheduleTask::Check() {
     Poll();
   } catch (...) {
     // A failing poll leaves the task as it is; the task thread goes on.
+    platform::ReportPassedOver("YBCFramework", "a task's poll");
   }
   return YBC_S_OK;
 }
@@ -60,7 +63,7 @@ void TYBCScheduleTask::Rearm() {
 void TYBCScheduleTask::Fire() { ybc::Check(FCallback->Notify()); }
 
 void TYBCScheduleTask::Cancel() {
-  std::lock_guard lock(FRunLock);
+  ybc::TYBCRecursiveLock lock(FRunLock);
   if (FRun) {
     FRun->Cancelled.store(true);
     FRun.reset();
@@ -101,7 +104,7 @@ ComPtr<IYBCData> TYBCScheduleTask::CallbackData() const {
 void TYBCScheduleTask::StartRun(std::unique_ptr<TYBCScheduleTaskThread> worker) {
   auto run = std::make_shared<ybc::TYBCTaskRun>();
   {
-    std::lock_guard lock(FRunLock);
+    ybc::TYBCRecursiveLock lock(FRunLock);
     FRun = run;
   }
   worker->FRun = run;
@@ -120,19 +123,21 @@ void TYBCScheduleTask::Deliver(const ybc::TYBCTaskRun& run, const std::function<
   // Callback data objects belong to the main thread, so they are filled there, just before
   // the notification, and only while the run is still wanted.
   ybc::Synchronize([&] {
-    std::lock_guard lock(FRunLock);
+    ybc::TYBCRecursiveLock lock(FRunLock);
     if (run.Cancelled.load()) return;
     ComPtr<IYBCData> data = CallbackData();
     if (!data) throw ybc::FrameworkError(YBC_E_UNEXPECTED);
     if (fill) fill(*data);
     const ybc::Variant self = ybc::Variant::FromInterface(static_cast<IYBCScheduleTask*>(this));
     ybc::Check(data->SetVariant(BStr(u"task"), &self.Get()));
-    Fire();
+    // The analyzer cannot follow the atomic reference count, so every Release looks as if it
+    // could delete the task; the caller's reference keeps it alive here.
+    Fire();  // NOLINT(clang-analyzer-cplusplus.NewDelete)
   });
 }
 
 bool TYBCScheduleTask::EndRun(const std::shared_ptr<ybc::TYBCTaskRun>& run) {
-  std::lock_guard lock(FRunLock);
+  ybc::TYBCRecursiveLock lock(FRunLock);
   if (FRun == run) FRun.reset();
   return !run->Cancelled.load();
 }
@@ -157,6 +162,7 @@ void TYBCScheduleTaskThread::Body() noexcept {
     Execute();
   } catch (...) {
     // A failing run ends without re-arming; the task stays disarmed.
+    platform::ReportPassedOver("YBCFramework", "a task's run");
     FTask->EndRun(FRun);
   }
 }

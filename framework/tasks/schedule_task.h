@@ -81,8 +81,8 @@ class TYBCScheduleTask : public TYBCInterfacedObject<IYBCScheduleTask, ybc::ITas
   ybc::TYBCTaskWakeLink FWake;
   // Held while a run's result is delivered and while Stop cancels it, so a stopped run's
   // Fire never comes after Stop; recursive because Notify may stop its own task.
-  std::recursive_mutex FRunLock;
-  std::shared_ptr<ybc::TYBCTaskRun> FRun;
+  ybc::TYBCRecursiveMutex FRunLock;
+  std::shared_ptr<ybc::TYBCTaskRun> FRun YBC_GUARDED_BY(FRunLock);
 };
 
 // The worker of one run. It holds a reference to its task, so a task dropped by the manager

@@ -12,8 +12,9 @@
 namespace ybc {
 
 struct TYBCTaskServices {
-  // Elapsed time of the repeating kinds; must outlive every task and run made with it.
-  const platform::ITickSource* Ticks = &platform::SystemTicks();
+  // Elapsed time of the repeating kinds; must outlive every task and run made with it. Given
+  // by the maker: a task is never made without one.
+  const platform::ITickSource* Ticks = nullptr;
   // The current local date-time of the timed kinds.
   ComPtr<IYBCClock> Clock;
   ComPtr<IYBCUtils> Utils;

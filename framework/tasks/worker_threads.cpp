@@ -7,7 +7,7 @@
 namespace ybc {
 
 void TYBCWorkerThreads::Start(std::function<void()> body) {
-  std::lock_guard lock(FMutex);
+  TYBCLock lock(FMutex);
   JoinEnded();
   Worker& worker = FWorkers.emplace_back();
   try {
@@ -15,7 +15,7 @@ void TYBCWorkerThreads::Start(std::function<void()> body) {
       body();
       // What the body owns goes before the worker counts as ended.
       body = nullptr;
-      std::lock_guard ended(FMutex);
+      TYBCLock ended(FMutex);
       worker.Ended = true;
       FEnded.notify_all();
     });
@@ -26,8 +26,8 @@ void TYBCWorkerThreads::Start(std::function<void()> body) {
 }
 
 bool TYBCWorkerThreads::JoinAll(std::chrono::milliseconds limit) {
-  std::unique_lock lock(FMutex);
-  const bool all = FEnded.wait_for(lock, limit, [this] {
+  TYBCLock lock(FMutex);
+  const bool all = lock.WaitFor(FEnded, limit, [this]() YBC_REQUIRES(FMutex) {
     return std::all_of(FWorkers.begin(), FWorkers.end(), [](const Worker& w) { return w.Ended; });
   });
   JoinEnded();

@@ -7,30 +7,31 @@
 #include <condition_variable>
 #include <functional>
 #include <list>
-#include <mutex>
 #include <thread>
+
+#include "platform/mutex.h"
 
 namespace ybc {
 
 class TYBCWorkerThreads {
  public:
   // Runs body on a new thread; throws std::system_error when no thread can be made.
-  void Start(std::function<void()> body);
+  void Start(std::function<void()> body) YBC_EXCLUDES(FMutex);
   // Waits until every worker has ended, at most limit, and joins those that have; the others
   // are let go. True when every worker ended.
-  bool JoinAll(std::chrono::milliseconds limit);
+  bool JoinAll(std::chrono::milliseconds limit) YBC_EXCLUDES(FMutex);
 
  private:
   struct Worker {
     std::thread Thread;
     bool Ended = false;
   };
-  // Joins the workers that have ended; called with the lock held.
-  void JoinEnded();
+  // Joins the workers that have ended.
+  void JoinEnded() YBC_REQUIRES(FMutex);
 
-  std::mutex FMutex;
+  TYBCMutex FMutex;
   std::condition_variable FEnded;
-  std::list<Worker> FWorkers;
+  std::list<Worker> FWorkers YBC_GUARDED_BY(FMutex);
 };
 
 // The workers of this process. Never destroyed: the end sequence runs after the exit

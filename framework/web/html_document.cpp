@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "base/parameters.h"
 #include "base/text.h"
 #include "web/css_rules.h"
 
@@ -196,23 +197,29 @@ _xmlNode* TYBCHtmlDocument::StyleSheet(int32_t sheet) const {
 }
 
 YBCResult TYBCHtmlDocument::GetUrl(YBCBStr* url) {
-  if (url) *url = nullptr;
-  return Guard([&] { *url = ToBStr(FUrl); });
+  return Guard([&] {
+    ClearOut(url);
+    *url = ToBStr(FUrl);
+  });
 }
 
 YBCResult TYBCHtmlDocument::GetCharset(YBCBStr* charset) {
-  if (charset) *charset = nullptr;
-  return Guard([&] { *charset = ToBStr(FCharset); });
+  return Guard([&] {
+    ClearOut(charset);
+    *charset = ToBStr(FCharset);
+  });
 }
 
 YBCResult TYBCHtmlDocument::GetElementCount(int32_t collection, int32_t* count) {
-  if (count) *count = 0;
-  return Guard([&] { *count = int32_t(Collection(collection).size()); });
+  return Guard([&] {
+    ClearOut(count);
+    *count = int32_t(Collection(collection).size());
+  });
 }
 
 YBCResult TYBCHtmlDocument::GetElementAddress(int32_t collection, int32_t index, YBCBStr* address) {
-  if (address) *address = nullptr;
   return Guard([&] {
+    ClearOut(address);
     const auto& elements = Collection(collection);
     if (index < 0 || size_t(index) >= elements.size()) throw std::out_of_range("no such element");
     const QString value = Attribute(elements[size_t(index)].Node, elements[size_t(index)].Attribute).trimmed();
@@ -235,18 +242,22 @@ YBCResult TYBCHtmlDocument::SetElementAddress(int32_t collection, int32_t index,
 }
 
 YBCResult TYBCHtmlDocument::GetStyleSheetCount(int32_t* count) {
-  if (count) *count = 0;
-  return Guard([&] { *count = int32_t(FStyles.size()); });
+  return Guard([&] {
+    ClearOut(count);
+    *count = int32_t(FStyles.size());
+  });
 }
 
 YBCResult TYBCHtmlDocument::GetStyleRuleCount(int32_t sheet, int32_t* count) {
-  if (count) *count = 0;
-  return Guard([&] { *count = int32_t(CssRuleBlocks(Content(StyleSheet(sheet))).size()); });
+  return Guard([&] {
+    ClearOut(count);
+    *count = int32_t(CssRuleBlocks(Content(StyleSheet(sheet))).size());
+  });
 }
 
 YBCResult TYBCHtmlDocument::GetStyleRuleBackgroundImage(int32_t sheet, int32_t rule, YBCBStr* value) {
-  if (value) *value = nullptr;
   return Guard([&] {
+    ClearOut(value);
     const QString css = Content(StyleSheet(sheet));
     const auto blocks = CssRuleBlocks(css);
     if (rule < 0 || rule >= blocks.size()) throw std::out_of_range("no such rule");
@@ -288,8 +299,8 @@ QByteArray TYBCHtmlDocument::Html() const {
 }
 
 YBCResult TYBCHtmlDocument::SaveToFile(YBCBStr path, YBCBool* ok) {
-  if (ok) *ok = YBC_FALSE;
   return Guard([&] {
+    ClearOut(ok);
     QSaveFile file(FromBStr(path));
     *ok = YBCFromBool(file.open(QIODevice::WriteOnly) && file.write(Html()) >= 0 && file.commit());
   });

@@ -105,7 +105,7 @@ ComPtr<TYBCSaveFileStream> TYBCWebPageSaver::CreateLocalFile(const QString& loca
 }
 
 QString TYBCWebPageSaver::Download(const QString& address) {
-  const QString local = LocalFileName(address, FFolder);
+  QString local = LocalFileName(address, FFolder);
   if (local.isEmpty() || CapReached()) return {};
   // One resource that cannot be stored (img/a.png beside img/a.png/b.png) stays online; the
   // save goes on.

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-extern char** environ;
-
 namespace platform {
 
 namespace {

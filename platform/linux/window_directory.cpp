@@ -4,7 +4,9 @@
 // owner's handler has run on the owner's thread.
 #include "platform/window_directory.h"
 
+#include "platform/error_throttle.h"
 #include "platform/linux/file_descriptor.h"
+#include "platform/mutex.h"
 #include "platform/never_destroyed.h"
 
 #include <fcntl.h>
@@ -28,7 +30,6 @@
 #include <cstring>
 #include <list>
 #include <map>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -175,6 +176,7 @@ Reply Answer(const LocalWindow& window, const Request& request) {
     reply.Status = kHandled;
   } catch (...) {
     // Nothing is thrown through the event loop; the sender learns that it failed.
+    platform::ReportPassedOver("YBCFramework", "a window's message handler");
     reply.Status = kFailed;
   }
   return reply;
@@ -185,22 +187,22 @@ Reply Answer(const LocalWindow& window, const Request& request) {
 class LocalWindows {
  public:
   void Add(const QString& path, const LocalWindow* window) {
-    std::lock_guard lock(FMutex);
+    ybc::TYBCLock lock(FMutex);
     FWindows[path] = window;
   }
   void Remove(const QString& path) {
-    std::lock_guard lock(FMutex);
+    ybc::TYBCLock lock(FMutex);
     FWindows.erase(path);
   }
   const LocalWindow* OnThisThread(const QString& path) {
-    std::lock_guard lock(FMutex);
+    ybc::TYBCLock lock(FMutex);
     const auto it = FWindows.find(path);
     return it != FWindows.end() && it->second->Thread == std::this_thread::get_id() ? it->second : nullptr;
   }
 
  private:
-  std::mutex FMutex;
-  std::map<QString, const LocalWindow*> FWindows;
+  ybc::TYBCMutex FMutex;
+  std::map<QString, const LocalWindow*> FWindows YBC_GUARDED_BY(FMutex);
 };
 
 // Never destroyed: a window may be withdrawn after the exit handlers have run.

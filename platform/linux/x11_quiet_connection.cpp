@@ -1,20 +1,21 @@
 #include "platform/x11_quiet_connection.h"
 
-#include <mutex>
 #include <set>
+
+#include "platform/mutex.h"
 
 namespace platform::x11 {
 
 namespace {
 
-std::mutex gMutex;
-std::set<Display*> gDisplays;
-XErrorHandler gPrevious = nullptr;
+ybc::TYBCMutex gMutex;
+std::set<Display*> gDisplays YBC_GUARDED_BY(gMutex);
+XErrorHandler gPrevious YBC_GUARDED_BY(gMutex) = nullptr;
 
 int Handle(Display* display, XErrorEvent* error) {
   XErrorHandler previous = nullptr;
   {
-    const std::lock_guard lock(gMutex);
+    const ybc::TYBCLock lock(gMutex);
     if (gDisplays.contains(display)) return 0;
     previous = gPrevious;
   }
@@ -24,14 +25,14 @@ int Handle(Display* display, XErrorEvent* error) {
 }  // namespace
 
 QuietConnection::QuietConnection(Display* display) : FDisplay(display) {
-  const std::lock_guard lock(gMutex);
+  const ybc::TYBCLock lock(gMutex);
   if (gDisplays.empty()) gPrevious = XSetErrorHandler(&Handle);
   gDisplays.insert(display);
 }
 
 QuietConnection::~QuietConnection() {
   XCloseDisplay(FDisplay);
-  const std::lock_guard lock(gMutex);
+  const ybc::TYBCLock lock(gMutex);
   gDisplays.erase(FDisplay);
   if (gDisplays.empty()) XSetErrorHandler(gPrevious);
 }

@@ -8,6 +8,7 @@
 
 #include "core/office_controller.h"
 #include "core/remind_text.h"
+#include "platform/error_throttle.h"
 #include "rest/private_font.h"
 #include "rest/rest_cover_form.h"
 #include "rest/rest_look.h"
@@ -57,6 +58,7 @@ class TYBCOfficeRestForm::THotkeyBlock {
     try {
       if (FProhibit) FProhibit(false);
     } catch (...) {
+      platform::ReportPassedOver("伏案宝", "releasing the keyboard");
     }
   }
   THotkeyBlock(const THotkeyBlock&) = delete;
@@ -445,6 +447,7 @@ void TYBCOfficeRestForm::AddExerciseSafely() {
   try {
     if (CheckExercise(120, 120, 120)) FController.AddExercise();
   } catch (...) {
+    platform::ReportPassedOver("伏案宝", "counting the exercise");
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/error_throttle.h"
+
 namespace {
 
 TYBCApplication::TExceptionEvent& Handler() {
@@ -14,6 +16,7 @@ void Report(const QString& text) {
   try {
     if (Handler()) Handler()(text);
   } catch (...) {
+    platform::ReportPassedOver("伏案宝", "reporting an error of the event loop");
   }
 }
 

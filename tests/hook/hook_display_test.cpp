@@ -1,7 +1,12 @@
 // The hook library with an X display that is not there yet when it is loaded (a session still
 // starting), and that goes away and comes back while it runs.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -80,6 +85,68 @@ TEST(HookDisplay, ALateDisplayIsWatchedOnceItAnswersAndALostOneOnceItIsBack) {
   EXPECT_EQ(ybc::test::CountOf(text, "YBOfficeHook: the X display " + display + " does not answer"), 1u) << text;
   EXPECT_EQ(ybc::test::CountOf(text, "YBOfficeHook: lost the connection to the X display " + display), 1u) << text;
   EXPECT_EQ(ybc::test::CountOf(text, "YBOfficeHook: the X display " + display + " answers"), 2u) << text;
+}
+
+// A loopback X display number whose port takes connections and never answers them; 0 when
+// none could be had.
+int SilentDisplay(int& listener) {
+  for (int number = 100; number < 200; ++number) {
+    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(6000 + number));
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(listener, 8) == 0)
+      return number;
+    close(listener);
+  }
+  listener = -1;
+  return 0;
+}
+
+TEST(HookDisplay, AKeyboardRequestToADisplayThatNeverAnswersFailsWithinTheLimit) {
+  int listener = -1;
+  const int number = SilentDisplay(listener);
+  ASSERT_NE(number, 0);
+  const std::string display = "127.0.0.1:" + std::to_string(number);
+  setenv("DISPLAY", display.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  ybc::test::StderrCapture capture;
+  ASSERT_TRUE(capture.Capturing());
+  // The input source is looked for as the library loads: that first connection is hung up on,
+  // so no XInput 2 is found. The watcher's own connection is taken and never answered.
+  std::atomic<int> watcher{-1};
+  std::thread server([&] {
+    for (int connection = 0; connection < 2; ++connection) {
+      pollfd incoming{listener, POLLIN, 0};
+      if (poll(&incoming, 1, 30'000) != 1) return;
+      const int client = accept(listener, nullptr, nullptr);
+      if (connection == 0)
+        close(client);
+      else
+        watcher = client;
+    }
+  });
+  {
+    ybc::test::THookLibrary hook;
+    server.join();
+    ASSERT_GE(watcher.load(), 0) << "the watcher never connected";
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(hook.ProhibitHotkey(-1), 0);
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    EXPECT_GE(waited, 4s) << "the request limit is 5 s";
+    EXPECT_LT(waited, 60s) << "the main thread was held by the silent display";
+    // Hanging up lets the watcher's thread go on, and end with the library.
+    close(watcher);
+    close(listener);
+  }
+  capture.Restore();
+  const std::string text = capture.Text();
+  EXPECT_EQ(ybc::test::CountOf(text, "YBOfficeHook: the watcher of the X display " + display +
+                                         " did not serve a keyboard request in time"),
+            1u)
+      << text;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <chrono>
 #include <iostream>
@@ -195,14 +196,41 @@ TEST_F(PackageTest, BinariesFindTheirLibrariesBesideThemselvesAndNameNoBuildFold
 }
 
 TEST_F(PackageTest, LintianReportsNoErrors) {
-  const TCommandResult lintian = RunCommand(QStringLiteral(YBC_LINTIAN), {Package().Deb}, 300s);
+  // With its notes shown too, where the hardening tags are.
+  const TCommandResult lintian =
+      RunCommand(QStringLiteral(YBC_LINTIAN), {QStringLiteral("--display-info"), Package().Deb}, 300s);
   ASSERT_TRUE(lintian.Finished);
   std::cout << "lintian:\n" << lintian.Output.toStdString() << std::endl;
   for (const QString& line : lintian.Output.split(u'\n')) {
     EXPECT_FALSE(line.startsWith(QStringLiteral("E: "))) << line.toStdString();
+    // A debug build is not hardened; a release build must be.
+    if (YBC_HARDENED) EXPECT_FALSE(line.contains(QStringLiteral(" hardening-"))) << line.toStdString();
   }
   // Status 2 is lintian's own failure; errors in the package give 1 and show above.
   EXPECT_NE(lintian.Status, 2) << lintian.Output.toStdString();
+}
+
+// Position-independent, relocations read-only and bound at start, the stack protector and
+// the fortified C library calls in every binary that ships.
+TEST_F(PackageTest, ReleaseBinariesAreHardened) {
+  if (!YBC_HARDENED) GTEST_SKIP() << "only release builds are hardened";
+  const QString folder = Package().Root + QLatin1String(kFolder);
+  for (const char* name : {"YBOffice", "libYBCFramework.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so"}) {
+    const TCommandResult elf =
+        RunCommand(QStringLiteral("readelf"),
+                   {QStringLiteral("-W"), QStringLiteral("-h"), QStringLiteral("-l"), QStringLiteral("-d"),
+                    QStringLiteral("--dyn-syms"), folder + u'/' + QLatin1String(name)},
+                   30s);
+    ASSERT_EQ(elf.Status, 0) << name << ": " << elf.Output.toStdString();
+    const QString& text = elf.Output;
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Type:\\s+DYN"))))
+        << name << ": not position-independent";
+    EXPECT_TRUE(text.contains(QStringLiteral("GNU_RELRO"))) << name << ": no read-only relocations";
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\((FLAGS|FLAGS_1)\\).*\\b(BIND_NOW|NOW)\\b"))))
+        << name << ": relocations not bound at start";
+    EXPECT_TRUE(text.contains(QStringLiteral("__stack_chk_fail"))) << name << ": no stack protector";
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("__\\w+_chk\\b")))) << name << ": no fortified calls";
+  }
 }
 
 TEST_F(PackageTest, TheCountdownFontIsTheSevenSegmentFace) {

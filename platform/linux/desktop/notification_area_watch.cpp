@@ -83,7 +83,7 @@ class TNotificationAreaWatch final : public Watch {
 
 }  // namespace
 
-std::unique_ptr<Watch> WatchNotificationArea(std::function<void()> onChange) {
+std::unique_ptr<Watch> WatchNotificationArea(const std::function<void()>& onChange) {
   auto bus = TBusConnection::Open();
   Display* display = XOpenDisplay(nullptr);
   if (!bus && display == nullptr) return nullptr;

@@ -88,7 +88,7 @@ class TSwayFocusHold final : public Watch {
     const QJsonObject object = node.toObject();
     if (object.value(QStringLiteral("pid")).toInteger() == FPid) return true;
     for (const char* children : {"nodes", "floating_nodes"}) {
-      for (const QJsonValue& child : object.value(QLatin1String(children)).toArray()) {
+      for (const auto& child : object.value(QLatin1String(children)).toArray()) {
         if (Holds(child)) return true;
       }
     }
@@ -107,12 +107,13 @@ class TSwayFocusHold final : public Watch {
 
 std::unique_ptr<Watch> HoldSwayFocus(pid_t pid, const QString& titlePrefix) {
   const char* path = std::getenv("SWAYSOCK");
-  if (path == nullptr || *path == '\0' || std::strlen(path) >= sizeof(sockaddr_un::sun_path)) return nullptr;
+  const std::size_t length = path != nullptr ? std::strlen(path) : 0;
+  if (length == 0 || length >= sizeof(sockaddr_un::sun_path)) return nullptr;
   const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (socket < 0) return nullptr;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path);
+  std::memcpy(address.sun_path, path, length);  // the rest stays zero
   if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
     close(socket);
     return nullptr;

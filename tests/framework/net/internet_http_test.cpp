@@ -130,7 +130,8 @@ class InternetHttpTest : public ::testing::Test {
     FServer.Start();
     QDir(QDir::tempPath() + "/store").removeRecursively();
     FCookieFile = QDir::tempPath() + "/store/cookies.txt";
-    FInternet = ybc::MakeObject<TYBCInternet, IYBCInternet>(std::make_shared<ybc::TYBCCookieStore>(FCookieFile));
+    FInternet = ybc::MakeObject<TYBCInternet, IYBCInternet>(
+        std::make_shared<ybc::TYBCCookieStore>(FCookieFile, &ybc::TYBCCookieStore::SystemNow));
   }
 
   void TearDown() override {
@@ -384,7 +385,8 @@ TEST_F(InternetHttpTest, PersistentCookiesSurviveARestartAndSessionCookiesDoNot)
   ASSERT_TRUE(SetCookie(Url("/"), u"1003", u"client"));
 
   // A new process reads the same file.
-  FInternet = ybc::MakeObject<TYBCInternet, IYBCInternet>(std::make_shared<ybc::TYBCCookieStore>(FCookieFile));
+  FInternet = ybc::MakeObject<TYBCInternet, IYBCInternet>(
+      std::make_shared<ybc::TYBCCookieStore>(FCookieFile, &ybc::TYBCCookieStore::SystemNow));
   EXPECT_EQ(Cookie("/", u"sid"), u"sid=abc");
   EXPECT_EQ(Cookie("/", u"note"), u"note=kept");
   EXPECT_EQ(Cookie("/", u"client"), u"");

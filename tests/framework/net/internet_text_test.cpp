@@ -15,8 +15,8 @@ using ybc::BStr;
 class InternetTextTest : public ::testing::Test {
  protected:
   InternetTextTest()
-      : FInternet(ybc::MakeObject<TYBCInternet, IYBCInternet>(
-            std::make_shared<ybc::TYBCCookieStore>(QDir::tempPath() + "/cookies.txt"))) {}
+      : FInternet(ybc::MakeObject<TYBCInternet, IYBCInternet>(std::make_shared<ybc::TYBCCookieStore>(
+            QDir::tempPath() + "/cookies.txt", &ybc::TYBCCookieStore::SystemNow))) {}
 
   using TextOperation = YBCResult (IYBCInternet::*)(YBCBStr, YBCBStr*);
 

@@ -57,7 +57,8 @@ class InternetTrackTest : public ::testing::Test {
 
   InternetTrackTest()
       : FInternet(ybc::MakeObject<TYBCInternet, IYBCInternet>(
-            std::make_shared<ybc::TYBCCookieStore>(QDir::tempPath() + "/cookies.txt"), 50ms)) {}
+            std::make_shared<ybc::TYBCCookieStore>(QDir::tempPath() + "/cookies.txt", &ybc::TYBCCookieStore::SystemNow),
+            50ms)) {}
 
   // Nothing may be waiting for the main thread when the service goes.
   ~InternetTrackTest() override {

@@ -87,7 +87,7 @@ class DBConfigTest : public ::testing::Test {
         QStringLiteral("insert or replace into YBC_CONFIG (Ident, Value) values (?, ?)"), {key, value}));
   }
 
-  std::recursive_mutex FLock;
+  ybc::TYBCRecursiveMutex FLock;
   QTemporaryDir FDir;
   ComPtr<IYBCDatabase> FMaster;
   ComPtr<IYBCManager> FManager;

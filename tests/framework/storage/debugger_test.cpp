@@ -57,7 +57,7 @@ class DebuggerTest : public ::testing::Test {
     return rows;
   }
 
-  std::recursive_mutex FLock;
+  ybc::TYBCRecursiveMutex FLock;
   QTemporaryDir FDir;
   ComPtr<IYBCDatabase> FMaster;
   ComPtr<IYBCManager> FManager;

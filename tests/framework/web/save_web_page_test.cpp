@@ -85,7 +85,8 @@ class SaveWebPageTest : public ::testing::Test {
     ASSERT_TRUE(FDir.isValid());
     FFolder = FDir.path() + QStringLiteral("/offline/");
     FInternet = ybc::MakeObject<TYBCInternet, IYBCInternet>(
-        std::make_shared<ybc::TYBCCookieStore>(QDir::tempPath() + QStringLiteral("/cookies.txt")),
+        std::make_shared<ybc::TYBCCookieStore>(QDir::tempPath() + QStringLiteral("/cookies.txt"),
+                                               &ybc::TYBCCookieStore::SystemNow),
         TYBCInternet::kCheckInterval, std::make_shared<ybc::TYBCPageService>(nullptr, nullptr));
   }
 
@@ -146,7 +147,8 @@ class SaveWebPageTest : public ::testing::Test {
   }
 
   ybc::test::HttpTestServer FServer;
-  ybc::TYBCHttpClient FHttp{std::make_shared<ybc::TYBCCookieStore>(QDir::tempPath() + QStringLiteral("/cookies.txt"))};
+  ybc::TYBCHttpClient FHttp{std::make_shared<ybc::TYBCCookieStore>(QDir::tempPath() + QStringLiteral("/cookies.txt"),
+                                                                   &ybc::TYBCCookieStore::SystemNow)};
   std::atomic<bool> FRelease{false};
   std::atomic<int> FEndlessHits{0};
   std::atomic<int> FDripHits{0};
@@ -207,8 +209,8 @@ TEST_F(SaveWebPageTest, LocalFileNameThroughTheInterface) {
 }
 
 TEST_F(SaveWebPageTest, WithoutPageOperationsTheServiceFailsThem) {
-  const auto bare = ybc::MakeObject<TYBCInternet, IYBCInternet>(
-      std::make_shared<ybc::TYBCCookieStore>(QDir::tempPath() + QStringLiteral("/cookies.txt")));
+  const auto bare = ybc::MakeObject<TYBCInternet, IYBCInternet>(std::make_shared<ybc::TYBCCookieStore>(
+      QDir::tempPath() + QStringLiteral("/cookies.txt"), &ybc::TYBCCookieStore::SystemNow));
   ybc::ComPtr<IYBCHtmlDocument> document;
   EXPECT_EQ(bare.Query<IYBCHtmlLoader>()->LoadFromText(ybc::QBStr(QStringLiteral("<p>x</p>")), ybc::QBStr(FPage),
                                                        document.Out()),

@@ -136,7 +136,7 @@ TEST_F(WindowDirectoryTest, ADirectoryOpenToOthersIsNotUsed) {
 
 TEST_F(WindowDirectoryTest, RegisteringASecondInstanceActivatesTheFirst) {
   StartOwner(kClass, kTitle, QStringLiteral("200"));
-  std::recursive_mutex lock;
+  ybc::TYBCRecursiveMutex lock;
   ybc::TYBCManagerServices services;
   services.FrameworkLock = &lock;
   services.DocumentsFolder = FDir.path() + QStringLiteral("/Documents/");
@@ -161,7 +161,7 @@ class HungInstanceTest : public WindowDirectoryTest, public ::testing::WithParam
  protected:
   // Registers as the program does; the status, continueStart and what the manager said.
   std::tuple<YBCResult, YBCBool, QStringList> SecondStart() {
-    std::recursive_mutex lock;
+    ybc::TYBCRecursiveMutex lock;
     QStringList said;
     ybc::TYBCManagerServices services;
     services.FrameworkLock = &lock;

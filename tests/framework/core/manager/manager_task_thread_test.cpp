@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/manager.h"
+#include "core/manager_task_thread.h"
 #include "task_double.h"
 
 namespace {
@@ -38,7 +39,7 @@ class TaskThreadTest : public ::testing::Test {
 
   static long long Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 
-  std::recursive_mutex FLock;
+  ybc::TYBCRecursiveMutex FLock;
   QTemporaryDir FDir;
   ComPtr<IYBCManager> FManager;
 };
@@ -180,6 +181,36 @@ TEST_F(TaskThreadTest, DestructionEndsTheThreadThenStopsLastToFirstThenReleases)
   EXPECT_EQ(events[events.size() - 3], "stop b");
   EXPECT_EQ(events[events.size() - 2], "stop a");
   EXPECT_EQ(a->RefCount(), aRefs - 1) << "the list's reference is released";
+}
+
+TEST(TaskWake, AWaitSaysWhetherItWasSignalledAndConsumesTheSignal) {
+  ybc::TYBCTaskWake wake;
+  EXPECT_FALSE(wake.Wait(20ms)) << "nobody signalled: the bound was spent";
+  wake.Signal();
+  EXPECT_TRUE(wake.Wait(30s)) << "a signal given before the wait";
+  EXPECT_FALSE(wake.Wait(20ms)) << "the signal was consumed";
+}
+
+TEST(TaskThreadSleep, ATaskNeverDueIsPolledAgainAfterTheLongestSleep) {
+  // Never due and never signalling: only the bound on the sleep brings the next round.
+  auto task = ybc::MakeObject<ybc::test::TimedTask, ybc::test::TimedTask>("never");
+  ybc::TYBCTaskList tasks;
+  ComPtr<ybc::ITaskTiming> timing;
+  ASSERT_EQ(task->QueryInterface(ybc::IID<ybc::ITaskTiming>, timing.OutVoid()), YBC_S_OK);
+  ASSERT_TRUE(tasks.Add({ComPtr<IYBCScheduleTask>(task.Get()), timing}));
+  ybc::TYBCRecursiveMutex lock;
+  const auto start = Clock::now();
+  {
+    ybc::TYBCManagerTaskThread thread(lock, tasks, std::make_shared<ybc::TYBCTaskWake>(), 100ms);
+    thread.Start();
+    const auto end = start + 30s;
+    while (task->Checks.load() < 3 && Clock::now() < end) std::this_thread::sleep_for(5ms);
+  }
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_GE(task->Checks.load(), 3) << "rounds go on without a wake-up";
+  // One round per longest sleep at most, not every 10 ms.
+  EXPECT_LE(task->Checks.load(), elapsed / 100 + 1);
+  tasks.TakeAll();
 }
 
 }  // namespace

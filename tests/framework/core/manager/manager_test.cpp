@@ -83,7 +83,7 @@ class ManagerTest : public ::testing::Test {
     return ybc::FromBStr(path);
   }
 
-  std::recursive_mutex FLock;
+  ybc::TYBCRecursiveMutex FLock;
   QTemporaryDir FDir;
   QString FDocuments;
   std::shared_ptr<platform::IWindowDirectory> FWindows;
