@@ -1,7 +1,6 @@
 #include "hook/activity_watcher.h"
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -239,11 +238,7 @@ void TActivityWatcher::Disconnect() {
 
 void TActivityWatcher::Sleep(std::chrono::milliseconds span) const {
   pollfd wake{FWake.ReadEnd(), POLLIN, 0};
-  if (poll(&wake, 1, int(span.count())) > 0) {
-    char buffer[64];
-    while (read(FWake.ReadEnd(), buffer, sizeof(buffer)) > 0) {
-    }
-  }
+  if (poll(&wake, 1, int(span.count())) > 0) FWake.Drain();
 }
 
 void TActivityWatcher::Run() {
@@ -274,11 +269,7 @@ void TActivityWatcher::Run() {
     pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0},
                      {FWake.ReadEnd(), POLLIN, 0},
                      {grab != nullptr ? ConnectionNumber(grab) : -1, POLLIN, 0}};
-    if (!FConnection->Lost && poll(fds, 3, -1) > 0 && fds[1].revents != 0) {
-      char buffer[64];
-      while (read(FWake.ReadEnd(), buffer, sizeof(buffer)) > 0) {
-      }
-    }
+    if (!FConnection->Lost && poll(fds, 3, -1) > 0 && fds[1].revents != 0) FWake.Drain();
     // A server that went away hangs up; reading then tells Xlib, whose handler above marks it.
     if ((fds[0].revents | fds[2].revents) & (POLLHUP | POLLERR)) {
       GuardIOErrors();

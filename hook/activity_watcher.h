@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "hook/hook_common.h"
-#include "hook/wake_pipe.h"
+#include "platform/linux/wake_pipe.h"
 #include "platform/mutex.h"
 
 namespace ybc::hook {
@@ -72,7 +72,7 @@ class TActivityWatcher {
   const bool FCountInput;
   const std::chrono::milliseconds FRequestLimit;
   const std::string FDisplayName;
-  TWakePipe FWake;
+  platform::WakePipe FWake;
   std::unique_ptr<TConnection> FConnection;  // the watcher thread's only; nil while not connected
   std::atomic<bool> FCounting{false};
   std::atomic<bool> FConnected{false};

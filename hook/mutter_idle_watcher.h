@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "hook/idle_watcher.h"
-#include "hook/wake_pipe.h"
 #include "platform/linux/input/session_bus.h"
+#include "platform/linux/wake_pipe.h"
 
 struct sd_bus_slot;
 
@@ -41,7 +41,7 @@ class TMutterIdleWatcher final : public IIdleWatcher {
   uint32_t FIdleWatch = 0;    // fires each time the user has been idle IdleNoticeMs
   uint32_t FActiveWatch = 0;  // fires once, at the first input after that
   TIdleState FState;
-  TWakePipe FWake;
+  platform::WakePipe FWake;
   std::thread FThread;
 };
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "hook/idle_watcher.h"
-#include "hook/wake_pipe.h"
 #include "platform/input_source.h"
+#include "platform/linux/wake_pipe.h"
 
 namespace ybc::hook {
 
@@ -29,7 +29,7 @@ class TWaylandIdleWatcher final : public IIdleWatcher {
 
   std::unique_ptr<TConnection> FConnection;
   TIdleState FState;
-  TWakePipe FWake;
+  platform::WakePipe FWake;
   std::thread FThread;
 };
 

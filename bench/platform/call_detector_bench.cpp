@@ -1,12 +1,6 @@
 // One check of the call detector among a few hundred processes of the user: the whole walk
 // for cameras when nobody holds one (the longest case), a check within its time budget, and
 // the sound server's answer.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -16,39 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/linux/linux_call_detector.h"
 #include "platform/linux/sound_capture.h"
-
-extern char** environ;
+#include "process_crowd.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Processes that each hold some descriptors open until the crowd is dismissed.
-class Crowd {
- public:
-  Crowd(int processes, int descriptors) {
-    for (int i = 0; i < processes; ++i) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        for (int d = 0; d < descriptors; ++d) open("/dev/null", O_RDONLY);
-        pause();
-        _exit(0);
-      }
-      if (pid > 0) FPids.push_back(pid);
-    }
-  }
-  Crowd(const Crowd&) = delete;
-  Crowd& operator=(const Crowd&) = delete;
-  ~Crowd() {
-    for (const pid_t pid : FPids) kill(pid, SIGKILL);
-    for (const pid_t pid : FPids) waitpid(pid, nullptr, 0);
-  }
-
- private:
-  std::vector<pid_t> FPids;
-};
 
 // A camera nobody holds, no sound cards and, unless started, no sound server.
 struct Desk {
@@ -74,7 +43,7 @@ int ProcessCount() {
 }
 
 void Measure(benchmark::State& state, platform::CallDetectorSettings settings) {
-  const Crowd crowd(int(state.range(0)), int(state.range(1)));
+  const ybc::test::ProcessCrowd crowd(int(state.range(0)), int(state.range(1)));
   platform::LinuxCallDetector detector(std::move(settings));
   for (auto _ : state) benchmark::DoNotOptimize(detector.CallActive());
   state.counters["processes"] = ProcessCount();
@@ -117,19 +86,10 @@ BENCHMARK(BM_NoSoundServer)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The microphone question to a PulseAudio server with a null source that nobody records.
 void BM_SoundServerAnswer(benchmark::State& state) {
   Desk desk;
-  std::vector<char*> argv;
-  const char* args[] = {"pulseaudio",
-                        "--daemonize=no",
-                        "-n",
-                        "--exit-idle-time=-1",
-                        "--disable-shm=yes",
-                        "--log-level=error",
-                        "--load=module-native-protocol-unix",
-                        "--load=module-null-source source_name=microphone"};
-  for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
-  argv.push_back(nullptr);
-  pid_t server = 0;
-  if (posix_spawnp(&server, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+  const auto server = ybc::test::ChildProcess::Start(
+      {"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes", "--log-level=error",
+       "--load=module-native-protocol-unix", "--load=module-null-source source_name=microphone"});
+  if (!server) {
     state.SkipWithError("pulseaudio cannot be started");
     return;
   }
@@ -140,8 +100,6 @@ void BM_SoundServerAnswer(benchmark::State& state) {
     if (!recording) state.SkipWithError("no answer");
     benchmark::DoNotOptimize(recording);
   }
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
 }
 BENCHMARK(BM_SoundServerAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
 

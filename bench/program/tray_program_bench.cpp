@@ -7,8 +7,6 @@
 // - resident memory after start, and after the main window was opened and hidden again;
 // - CPU time and wake-ups (context switches of all its threads) per second while it idles
 //   with the window hidden.
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -24,6 +22,7 @@
 #include "child_process.h"
 #include "core_application.h"
 #include "idle_wake_ups.h"
+#include "process_usage.h"
 #include "test_desktop.h"
 
 namespace {
@@ -31,37 +30,14 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using ybc::test::ChildProcess;
+using ybc::test::CpuSeconds;
+using ybc::test::StatusKiB;
 using ybc::test::TestDesktop;
-
-// A "Vm..."/"Rss..." line of the process's status, in KiB.
-long StatusKiB(pid_t pid, const std::string& key) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
-  }
-  return -1;
-}
 
 // Resident memory, and the part of it that is the process's own rather than shared files.
 void PrintMemory(pid_t pid, const char* when) {
   std::printf("resident memory %s: %.1f MiB (%.1f MiB of it private, the rest mapped files such as libraries)\n", when,
               StatusKiB(pid, "VmRSS") / 1024.0, StatusKiB(pid, "RssAnon") / 1024.0);
-}
-
-// User and system CPU time of the process so far, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  unsigned long long user = 0;
-  unsigned long long system = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) user = std::stoull(field);
-    if (i == 15) system = std::stoull(field);
-  }
-  return double(user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace

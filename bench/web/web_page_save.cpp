@@ -3,9 +3,6 @@
 //   bench_web_page_save [images, default 1] [WebPageMaxBytes, default: the library's own]
 // The library is loaded once HOME and the XDG folders point into a temporary folder, so the
 // settings written here never reach the user's own.
-#include <dlfcn.h>
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
@@ -17,19 +14,16 @@
 #include "abi/ybc_html.h"
 #include "abi/ybc_ptr.h"
 #include "http_test_server.h"
+#include "platform/shared_library.h"
+#include "process_usage.h"
 #include "test_callback.h"
 
 namespace {
 
 using ybc::BStr;
 using ybc::ComPtr;
+using ybc::test::PeakResidentKiB;
 using QueryFunction = void(YBC_CALL*)(IYBCInterface**, int32_t);
-
-long PeakResidentKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 }  // namespace
 
@@ -56,12 +50,14 @@ int main(int argc, char** argv) {
   });
   server.Start();
 
-  void* library = dlopen("libYBCFramework.so", RTLD_NOW);
+  std::string error;
+  // Loaded until the process ends, as for a program that links the library.
+  const platform::SharedLibrary* library = platform::LoadSharedLibrary("libYBCFramework.so", &error).release();
   if (library == nullptr) {
-    std::fprintf(stderr, "%s\n", dlerror());
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  const auto query = reinterpret_cast<QueryFunction>(dlsym(library, "YBCQueryInterface"));
+  const auto query = reinterpret_cast<QueryFunction>(library->Symbol("YBCQueryInterface"));
   const auto service = [&](int32_t kind) {
     ComPtr<IYBCInterface> object;
     query(object.Out(), kind);

@@ -1,17 +1,16 @@
 #include "archive/seven_zip.h"
 
-#include <fcntl.h>
-
 #include <QFile>
 #include <stdexcept>
 
-#include "archive/archive_destination.h"
 #include "archive/seven_zip_engine.h"
 #include "archive/seven_zip_extract.h"
 #include "archive/seven_zip_progress.h"
 #include "archive/seven_zip_streams.h"
 #include "archive/seven_zip_update.h"
 #include "base/text.h"
+#include "platform/file.h"
+#include "platform/safe_directory.h"
 
 using namespace sevenzip;
 
@@ -21,7 +20,8 @@ SEVENZIP_ENGINE_CALL void Pack(const TSevenZipEngine& engine, const QString& arc
                                const QString& password, TArchiveProgress& progress) {
   const std::vector<TArchiveItem> items = ListArchiveItems(QFile::encodeName(source).toStdString());
   const TEnginePtr<IOutArchive> writer = engine.CreateOutArchive();
-  TFileDescriptor file(open(QFile::encodeName(archive).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  std::unique_ptr<platform::File> file =
+      platform::OpenFile(QFile::encodeName(archive).toStdString(), platform::FileAccess::CreateReadWrite);
   if (!file) throw std::runtime_error("the archive cannot be created");
   const ybc::ComPtr<TOutFileStream> output(new TOutFileStream(std::move(file)));
   const ybc::ComPtr<TUpdateCallback> callback(new TUpdateCallback(engine, items, password, progress));
@@ -34,7 +34,8 @@ SEVENZIP_ENGINE_CALL void Pack(const TSevenZipEngine& engine, const QString& arc
 SEVENZIP_ENGINE_CALL void Unpack(const TSevenZipEngine& engine, const QString& archive, const QString& destination,
                                  const QString& password, TArchiveProgress& progress) {
   const TEnginePtr<IInArchive> reader = engine.CreateInArchive();
-  TFileDescriptor file(open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC));
+  std::unique_ptr<platform::File> file =
+      platform::OpenFile(QFile::encodeName(archive).toStdString(), platform::FileAccess::Read);
   if (!file) throw std::runtime_error("the archive cannot be opened");
   const ybc::ComPtr<TInFileStream> input(new TInFileStream(std::move(file)));
   const TPasswordSource passwordSource(engine, password);
@@ -42,9 +43,9 @@ SEVENZIP_ENGINE_CALL void Unpack(const TSevenZipEngine& engine, const QString& a
   if (reader->Open(input.Get(), nullptr, opening.Get()) != kOk) {
     throw std::runtime_error("the archive cannot be opened");
   }
-  TArchiveDestination target(destination);
+  const std::unique_ptr<platform::SafeDirectory> target = platform::OpenSafeDirectory(destination);
   const ybc::ComPtr<TExtractCallback> extracting(
-      new TExtractCallback(engine, *reader, target, passwordSource, progress));
+      new TExtractCallback(engine, *reader, *target, passwordSource, progress));
   const HResult result = reader->Extract(nullptr, UINT32_MAX, 0, extracting.Get());
   reader->Close();
   if (result != kOk || !extracting->Succeeded()) throw std::runtime_error("the archive cannot be extracted");

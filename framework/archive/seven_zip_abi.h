@@ -65,6 +65,9 @@ enum : PropId {
 constexpr uint32_t kAttribDirectory = 0x10;
 constexpr uint32_t kAttribArchive = 0x20;
 constexpr uint32_t kAttribUnixExtension = 0x8000;
+// The type bits of a stored POSIX mode, and the type of a symbolic link.
+constexpr uint32_t kPosixTypeMask = 0170000;
+constexpr uint32_t kPosixTypeLink = 0120000;
 
 // Extraction: ask modes and operation results.
 constexpr int32_t kAskExtract = 0;

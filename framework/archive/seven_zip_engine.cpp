@@ -1,7 +1,5 @@
 #include "archive/seven_zip_engine.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <stdexcept>
 
@@ -14,26 +12,18 @@ constexpr PropId kModuleInterfaceType = 0;
 
 }  // namespace
 
-TSevenZipEngine::TSevenZipEngine(const std::string& path) {
-  FLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+TSevenZipEngine::TSevenZipEngine(const std::string& path) : FLibrary(platform::LoadSharedLibrary(path)) {
   if (FLibrary == nullptr) throw std::runtime_error("Error loading library " + path);
-  try {
-    FCreateObject = reinterpret_cast<CreateObjectFunction>(Symbol("CreateObject"));
-    FAllocString = reinterpret_cast<AllocStringFunction>(Symbol("SysAllocStringLen"));
-    FClearVariant = reinterpret_cast<ClearVariantFunction>(Symbol("VariantClear"));
-    if (FCreateObject == nullptr || FAllocString == nullptr || FClearVariant == nullptr) {
-      throw std::runtime_error(path + " is not a 7z library");
-    }
-    CheckLayout(path);
-  } catch (...) {
-    dlclose(FLibrary);
-    throw;
+  FCreateObject = reinterpret_cast<CreateObjectFunction>(Symbol("CreateObject"));
+  FAllocString = reinterpret_cast<AllocStringFunction>(Symbol("SysAllocStringLen"));
+  FClearVariant = reinterpret_cast<ClearVariantFunction>(Symbol("VariantClear"));
+  if (FCreateObject == nullptr || FAllocString == nullptr || FClearVariant == nullptr) {
+    throw std::runtime_error(path + " is not a 7z library");
   }
+  CheckLayout(path);
 }
 
-TSevenZipEngine::~TSevenZipEngine() { dlclose(FLibrary); }
-
-void* TSevenZipEngine::Symbol(const char* name) const { return dlsym(FLibrary, name); }
+void* TSevenZipEngine::Symbol(const char* name) const { return FLibrary->Symbol(name); }
 
 template <class I>
 void TSevenZipEngine::CheckIid(const std::string& path) const {

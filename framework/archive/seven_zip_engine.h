@@ -3,10 +3,12 @@
 
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "archive/seven_zip_abi.h"
+#include "platform/shared_library.h"
 
 // Marks functions that call methods of the engine's own objects: their run-time type
 // information is the engine's, which the vptr check of the undefined-behaviour sanitizer
@@ -34,7 +36,7 @@ class TEnginePtr {
   T* FObject;
 };
 
-// One load of the engine library (dlopen with RTLD_LOCAL: it exports generic names); the
+// One load of the engine library, its names kept to itself (it exports generic names); the
 // library stays loaded while the object lives, so every engine object must go first.
 class TSevenZipEngine {
  public:
@@ -44,7 +46,6 @@ class TSevenZipEngine {
   explicit TSevenZipEngine(const std::string& path);
   TSevenZipEngine(const TSevenZipEngine&) = delete;
   TSevenZipEngine& operator=(const TSevenZipEngine&) = delete;
-  ~TSevenZipEngine();
 
   TEnginePtr<IInArchive> CreateInArchive() const;
   TEnginePtr<IOutArchive> CreateOutArchive() const;
@@ -66,7 +67,7 @@ class TSevenZipEngine {
   template <class I>
   TEnginePtr<I> Create() const;
 
-  void* FLibrary = nullptr;
+  std::unique_ptr<platform::SharedLibrary> FLibrary;
   CreateObjectFunction FCreateObject = nullptr;
   AllocStringFunction FAllocString = nullptr;
   ClearVariantFunction FClearVariant = nullptr;

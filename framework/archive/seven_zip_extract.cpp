@@ -1,8 +1,21 @@
 #include "archive/seven_zip_extract.h"
 
-#include <sys/stat.h>
+#include <QRegularExpression>
 
 namespace sevenzip {
+
+std::optional<QStringList> ItemParts(const QString& path) {
+  if (path.isEmpty() || path[0] == u'/' || path[0] == u'\\') return std::nullopt;
+  if (path.size() >= 2 && path[1] == u':' && path[0].isLetter()) return std::nullopt;
+  QStringList parts;
+  for (const QString& part : path.split(QRegularExpression(QStringLiteral(R"([/\\])")))) {
+    if (part.isEmpty() || part == u".") continue;
+    if (part == u".." || part.contains(QChar(0))) return std::nullopt;
+    parts.append(part);
+  }
+  if (parts.isEmpty()) return std::nullopt;
+  return parts;
+}
 
 HResult TPasswordSource::Give(Bstr* password) const noexcept {
   if (password == nullptr) return kFail;
@@ -62,9 +75,9 @@ SEVENZIP_ENGINE_CALL TExtractCallback::Item TExtractCallback::ReadItem(uint32_t 
 
 void TExtractCallback::OpenItem(uint32_t index, ISequentialOutStream** stream) {
   const Item item = ReadItem(index);
-  const std::optional<QStringList> parts = TArchiveDestination::ItemParts(item.Path);
+  const std::optional<QStringList> parts = ItemParts(item.Path);
   // A link is never created: its target could point anywhere.
-  if (!parts || (item.Mode && S_ISLNK(*item.Mode))) {
+  if (!parts || (item.Mode && (*item.Mode & kPosixTypeMask) == kPosixTypeLink)) {
     ++FSkipped;
     return;
   }
@@ -72,8 +85,8 @@ void TExtractCallback::OpenItem(uint32_t index, ISequentialOutStream** stream) {
     if (!FDestination.CreateFolder(*parts)) ++FSkipped;
     return;
   }
-  const mode_t mode = item.Mode ? mode_t(*item.Mode & 0777) : mode_t(0666);
-  TFileDescriptor file = FDestination.CreateFile(*parts, mode);
+  const uint32_t permissions = item.Mode ? *item.Mode & 0777 : 0666;
+  std::unique_ptr<platform::File> file = FDestination.CreateFile(*parts, permissions);
   if (!file) {
     ++FSkipped;
     return;

@@ -2,14 +2,20 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "abi/ybc_ptr.h"
-#include "archive/archive_destination.h"
 #include "archive/seven_zip_engine.h"
 #include "archive/seven_zip_progress.h"
+#include "archive/seven_zip_streams.h"
+#include "platform/safe_directory.h"
 
 namespace sevenzip {
+
+// The parts of an item path, split at "/" and "\" with empty and "." parts dropped; none
+// for a path that is absolute, names a drive, climbs with ".." or holds a zero character.
+std::optional<QStringList> ItemParts(const QString& path);
 
 // Hands the password to the engine; without one, asking for it fails the operation.
 class TPasswordSource {
@@ -34,11 +40,12 @@ class TOpenCallback final : public TEngineObject<IArchiveOpenCallback, ICryptoGe
   const TPasswordSource& FPassword;
 };
 
-// Writes each item below the destination. Items whose path is absolute, names a drive or
-// climbs with "..", and symbolic links, are skipped: no link is ever created.
+// Writes each item below the destination, never outside it and never through a link there.
+// Items whose path is absolute, names a drive or climbs with "..", and symbolic links, are
+// skipped: no link is ever created.
 class TExtractCallback final : public TEngineObject<IArchiveExtractCallback, ICryptoGetTextPassword> {
  public:
-  TExtractCallback(const TSevenZipEngine& engine, IInArchive& archive, TArchiveDestination& destination,
+  TExtractCallback(const TSevenZipEngine& engine, IInArchive& archive, platform::SafeDirectory& destination,
                    const TPasswordSource& password, TArchiveProgress& progress)
       : FEngine(engine), FArchive(archive), FDestination(destination), FPassword(password), FProgress(progress) {}
 
@@ -67,7 +74,7 @@ class TExtractCallback final : public TEngineObject<IArchiveExtractCallback, ICr
 
   const TSevenZipEngine& FEngine;
   IInArchive& FArchive;
-  TArchiveDestination& FDestination;
+  platform::SafeDirectory& FDestination;
   const TPasswordSource& FPassword;
   TArchiveProgress& FProgress;
   ybc::ComPtr<TOutFileStream> FCurrent;

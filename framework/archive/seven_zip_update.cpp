@@ -1,13 +1,11 @@
 #include "archive/seven_zip_update.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <QFile>
 #include <algorithm>
 #include <stdexcept>
 
 #include "archive/seven_zip_streams.h"
+#include "platform/file.h"
 
 namespace sevenzip {
 
@@ -17,15 +15,15 @@ namespace {
 constexpr uint64_t kFileTimeEpochOffset = 11644473600ULL;
 
 TArchiveItem MakeItem(const std::filesystem::path& file, QString name) {
-  struct stat status {};
-  if (lstat(file.c_str(), &status) != 0) throw std::runtime_error("a file to pack cannot be read");
+  const std::optional<platform::FileStatus> status = platform::LinkStatus(file);
+  if (!status) throw std::runtime_error("a file to pack cannot be read");
   TArchiveItem item;
   item.Source = file;
   item.Name = std::move(name);
-  item.Size = uint64_t(status.st_size);
-  item.Mode = status.st_mode;
-  item.ModifiedAt =
-      (uint64_t(status.st_mtim.tv_sec) + kFileTimeEpochOffset) * 10000000ULL + uint64_t(status.st_mtim.tv_nsec) / 100;
+  item.Size = status->Size;
+  item.Mode = status->Mode;
+  item.ModifiedAt = (uint64_t(status->ModifiedSeconds) + kFileTimeEpochOffset) * 10000000ULL +
+                    uint64_t(status->ModifiedNanoseconds) / 100;
   return item;
 }
 
@@ -113,7 +111,7 @@ HResult TUpdateCallback::GetStream(uint32_t index, ISequentialInStream** stream)
   if (stream == nullptr || index >= FItems.size()) return kFail;
   *stream = nullptr;
   try {
-    TFileDescriptor file(open(FItems[index].Source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    std::unique_ptr<platform::File> file = platform::OpenFile(FItems[index].Source, platform::FileAccess::ReadNotLink);
     if (!file) return kFail;
     *stream = new TInFileStream(std::move(file));
     (*stream)->AddRef();

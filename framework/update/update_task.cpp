@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "abi/ybc_memory_stream.h"
+#include "base/file_stream.h"
 #include "base/text.h"
 #include "data/data.h"
 #include "data/data_json.h"

@@ -1,8 +1,8 @@
 // A self-pipe: the handler only writes the signal's number into a pipe that the event loop
 // reads. signalfd would need the signals blocked in every thread, and threads that already
 // run when the watch is made (the framework's) keep the mask they started with.
-#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/linux/file_descriptor.h"
+#include "platform/linux/wake_pipe.h"
 #include "platform/session_watch.h"
 
 namespace platform {
@@ -46,10 +46,10 @@ void WriteSignalNumber(int number) {
 
 class TerminationSignalWatch final : public Watch {
  public:
-  TerminationSignalWatch(std::function<void(int)> onSignal, int readEnd, int writeEnd)
-      : FOnSignal(std::move(onSignal)), FReadEnd(readEnd), FWriteEnd(writeEnd) {
+  explicit TerminationSignalWatch(std::function<void(int)> onSignal) : FOnSignal(std::move(onSignal)) {
+    if (!FPipe.Valid()) throw std::system_error(FPipe.Error(), std::generic_category(), "pipe2");
     int free = -1;
-    if (!gWriteEnd.compare_exchange_strong(free, FWriteEnd.Get())) {
+    if (!gWriteEnd.compare_exchange_strong(free, FPipe.WriteEnd())) {
       throw std::logic_error("termination signals are already watched");
     }
     struct sigaction action {};
@@ -57,7 +57,7 @@ class TerminationSignalWatch final : public Watch {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &FPrevious[i]);
-    FNotifier = std::make_unique<QSocketNotifier>(FReadEnd.Get(), QSocketNotifier::Read);
+    FNotifier = std::make_unique<QSocketNotifier>(FPipe.ReadEnd(), QSocketNotifier::Read);
     QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Deliver(); });
   }
 
@@ -82,9 +82,9 @@ class TerminationSignalWatch final : public Watch {
     const auto onSignal = FOnSignal;
     unsigned char numbers[64];
     for (;;) {
-      const ssize_t count = ::read(FReadEnd.Get(), numbers, sizeof(numbers));
-      if (count <= 0) return;
-      for (ssize_t i = 0; i < count; ++i) {
+      const size_t count = FPipe.Take(numbers, sizeof(numbers));
+      if (count == 0) return;
+      for (size_t i = 0; i < count; ++i) {
         onSignal(numbers[i]);
         if (!*alive) return;
       }
@@ -92,8 +92,7 @@ class TerminationSignalWatch final : public Watch {
   }
 
   std::function<void(int)> FOnSignal;
-  FileDescriptor FReadEnd;
-  FileDescriptor FWriteEnd;
+  WakePipe FPipe;
   std::array<struct sigaction, kSignals.size()> FPrevious{};
   std::unique_ptr<QSocketNotifier> FNotifier;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
@@ -110,9 +109,7 @@ void AbsorbTerminationSignals() {
 }
 
 std::unique_ptr<Watch> WatchTerminationSignals(std::function<void(int)> onSignal) {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
-  return std::make_unique<TerminationSignalWatch>(std::move(onSignal), ends[0], ends[1]);
+  return std::make_unique<TerminationSignalWatch>(std::move(onSignal));
 }
 
 }  // namespace platform
