@@ -8,6 +8,7 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <algorithm>
+#include <cstddef>
 
 namespace office {
 
@@ -35,13 +36,13 @@ QImage BoxBlurred(const QImage& source) {
     for (int i = 0; i < count; ++i) {
       int r = 0, g = 0, b = 0;
       for (int d = -kBlurRadius; d <= kBlurRadius; ++d) {
-        const QRgb p = in[std::clamp(i + d, 0, count - 1) * stride];
+        const QRgb p = in[static_cast<ptrdiff_t>(std::clamp(i + d, 0, count - 1)) * stride];
         r += qRed(p);
         g += qGreen(p);
         b += qBlue(p);
       }
       constexpr int n = 2 * kBlurRadius + 1;
-      out[i * stride] = qRgb(r / n, g / n, b / n);
+      out[static_cast<ptrdiff_t>(i) * stride] = qRgb(r / n, g / n, b / n);
     }
   };
   QImage across(source.size(), QImage::Format_RGB32);

@@ -77,7 +77,8 @@ void TYBCSkinBalloon::paintEvent(QPaintEvent*) {
   const int titleHeight = QFontMetrics(BalloonFont(true)).height();
   painter.save();
   painter.setClipPath(outline);
-  painter.fillRect(QRectF(panel.left(), panel.top(), panel.width(), kMargin + titleHeight + kGap / 2), kStrip);
+  const int stripHeight = kMargin + titleHeight + kGap / 2;
+  painter.fillRect(QRectF(panel.left(), panel.top(), panel.width(), stripHeight), kStrip);
   painter.restore();
   painter.setPen(QPen(kFrame, 1));
   painter.drawPath(outline);

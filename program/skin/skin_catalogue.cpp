@@ -171,8 +171,8 @@ QStringList SkinPictureKeys(TYBCSkinElementKind kind) {
 }
 
 QStringList SkinNumberKeys(TYBCSkinElementKind kind) {
-  const QStringList fillArea{QStringLiteral("PosLeft"), QStringLiteral("PosTop"), QStringLiteral("PosRight"),
-                             QStringLiteral("PosBottom")};
+  QStringList fillArea{QStringLiteral("PosLeft"), QStringLiteral("PosTop"), QStringLiteral("PosRight"),
+                       QStringLiteral("PosBottom")};
   switch (kind) {
     case Countdown:
       return fillArea + QStringList{QStringLiteral("TextX"), QStringLiteral("TextY"), QStringLiteral("TextX2"),

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <algorithm>
+#include <ranges>
 
 #include "skin/layered_mirror.h"
 #include "skin/window_messages.h"
@@ -49,8 +50,8 @@ void TYBCSkinForm::DragPointContextMenu(QPoint) {}
 
 void TYBCSkinForm::RenderMirrors() {
   // Last registered first, as the pages were stacked.
-  for (auto it = FMirrors.rbegin(); it != FMirrors.rend(); ++it) {
-    if (TYBCLayeredMirrorForm* page = (*it)->MirrorForm()) page->RenderToMirror();
+  for (TYBCSkinLayeredMirror* mirror : std::views::reverse(FMirrors)) {
+    if (TYBCLayeredMirrorForm* page = mirror->MirrorForm()) page->RenderToMirror();
   }
 }
 

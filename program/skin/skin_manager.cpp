@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <utility>
 
 #include "skin/skin_image.h"
@@ -149,12 +150,11 @@ void TYBCSkinManager::AddDragExclusion(QWidget* control) {
 }
 
 bool TYBCSkinManager::IsDragPoint(QPoint point) const {
-  for (auto it = FDragExclusions.rbegin(); it != FDragExclusions.rend(); ++it) {
-    const QWidget* control = *it;
+  for (const QWidget* control : std::views::reverse(FDragExclusions)) {
     if (control != nullptr && !control->isHidden() && control->geometry().contains(point)) return false;
   }
-  for (auto it = FElements.rbegin(); it != FElements.rend(); ++it) {
-    if ((*it)->Element()->ExcludesDrag(point)) return false;
+  for (TYBCSkinEventObject* holder : std::views::reverse(FElements)) {
+    if (holder->Element()->ExcludesDrag(point)) return false;
   }
   return true;
 }
@@ -165,8 +165,8 @@ bool TYBCSkinManager::IsDragPointAt(const QWidget* control, QPoint local) const 
 }
 
 TYBCSkinImage* TYBCSkinManager::FindBackdrop() const {
-  for (auto it = FElements.rbegin(); it != FElements.rend(); ++it) {
-    TYBCSkinImage* element = (*it)->Element();
+  for (TYBCSkinEventObject* holder : std::views::reverse(FElements)) {
+    TYBCSkinImage* element = holder->Element();
     if (element->IsBackdrop() && !element->isHidden()) return element;
   }
   return nullptr;

@@ -204,7 +204,9 @@ TEST_F(PackageTest, LintianReportsNoErrors) {
   for (const QString& line : lintian.Output.split(u'\n')) {
     EXPECT_FALSE(line.startsWith(QStringLiteral("E: "))) << line.toStdString();
     // A debug build is not hardened; a release build must be.
-    if (YBC_HARDENED) EXPECT_FALSE(line.contains(QStringLiteral(" hardening-"))) << line.toStdString();
+    if (YBC_HARDENED) {
+      EXPECT_FALSE(line.contains(QStringLiteral(" hardening-"))) << line.toStdString();
+    }
   }
   // Status 2 is lintian's own failure; errors in the package give 1 and show above.
   EXPECT_NE(lintian.Status, 2) << lintian.Output.toStdString();
