@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <algorithm>
-#include <ranges>
 
 #include "skin/layered_mirror.h"
 #include "skin/window_messages.h"
@@ -50,9 +49,9 @@ void TYBCSkinForm::DragPointContextMenu(QPoint) {}
 
 void TYBCSkinForm::RenderMirrors() {
   // Last registered first, as the pages were stacked.
-  for (TYBCSkinLayeredMirror* mirror : std::views::reverse(FMirrors)) {
+  std::for_each(FMirrors.rbegin(), FMirrors.rend(), [](TYBCSkinLayeredMirror* mirror) {
     if (TYBCLayeredMirrorForm* page = mirror->MirrorForm()) page->RenderToMirror();
-  }
+  });
 }
 
 bool TYBCSkinForm::event(QEvent* event) {

@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 #include <utility>
 
 #include "skin/skin_image.h"
@@ -150,13 +149,12 @@ void TYBCSkinManager::AddDragExclusion(QWidget* control) {
 }
 
 bool TYBCSkinManager::IsDragPoint(QPoint point) const {
-  for (const QWidget* control : std::views::reverse(FDragExclusions)) {
-    if (control != nullptr && !control->isHidden() && control->geometry().contains(point)) return false;
-  }
-  for (TYBCSkinEventObject* holder : std::views::reverse(FElements)) {
-    if (holder->Element()->ExcludesDrag(point)) return false;
-  }
-  return true;
+  const auto excludes = [point](const QWidget* control) {
+    return control != nullptr && !control->isHidden() && control->geometry().contains(point);
+  };
+  if (std::any_of(FDragExclusions.rbegin(), FDragExclusions.rend(), excludes)) return false;
+  return std::none_of(FElements.rbegin(), FElements.rend(),
+                      [point](const TYBCSkinEventObject* holder) { return holder->Element()->ExcludesDrag(point); });
 }
 
 bool TYBCSkinManager::IsDragPointAt(const QWidget* control, QPoint local) const {
@@ -165,11 +163,11 @@ bool TYBCSkinManager::IsDragPointAt(const QWidget* control, QPoint local) const 
 }
 
 TYBCSkinImage* TYBCSkinManager::FindBackdrop() const {
-  for (TYBCSkinEventObject* holder : std::views::reverse(FElements)) {
-    TYBCSkinImage* element = holder->Element();
-    if (element->IsBackdrop() && !element->isHidden()) return element;
-  }
-  return nullptr;
+  // The last one added lies on top.
+  const auto found = std::find_if(FElements.rbegin(), FElements.rend(), [](const TYBCSkinEventObject* holder) {
+    return holder->Element()->IsBackdrop() && !holder->Element()->isHidden();
+  });
+  return found == FElements.rend() ? nullptr : (*found)->Element();
 }
 
 void TYBCSkinManager::RegisterElement(TYBCSkinEventObject* link) {
