@@ -144,6 +144,12 @@ void TYBCLayeredMirrorForm::RenderToMirror() {
   FMirror->SetPicture(picture);
 }
 
+// A refresh still posted is dropped while the page is whole: QWidget's own destructor would
+// drop it later, when the event's pointer no longer reaches a page.
+TYBCLayeredMirrorForm::~TYBCLayeredMirrorForm() {
+  QCoreApplication::removePostedEvents(this, ybc::kRefreshMirrorEvent);
+}
+
 void TYBCLayeredMirrorForm::ScheduleRefresh() {
   if (FRefreshPosted || FFrozen) return;
   QCoreApplication::postEvent(this, new TRefreshEvent(this));

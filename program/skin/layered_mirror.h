@@ -54,6 +54,9 @@ class TYBCSkinLayeredMirror : public TYBCPictureControl {
 class TYBCLayeredMirrorForm : public TYBCEmbeddedForm {
  public:
   TYBCLayeredMirrorForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha, const QString& className = {});
+  ~TYBCLayeredMirrorForm() override;
+  TYBCLayeredMirrorForm(const TYBCLayeredMirrorForm&) = delete;
+  TYBCLayeredMirrorForm& operator=(const TYBCLayeredMirrorForm&) = delete;
 
   uint8_t Alpha() const { return FAlpha; }
   bool Frozen() const { return FFrozen; }

@@ -54,6 +54,8 @@ TYBCSkinMainForm::TYBCSkinMainForm(const QString& className, const QString& titl
 }
 
 TYBCSkinMainForm::~TYBCSkinMainForm() {
+  // The balloon is a window of its own whose click calls back into this form.
+  delete FSkinBalloon;
   FPublication.reset();
   TYBCApplication::SetExceptionHandler({});
   if (MainForm == this) MainForm = nullptr;
