@@ -1,10 +1,17 @@
 #include "core/office_db.h"
 
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/folders.h"
 #include "platform/screen_saver.h"
 #include "platform/startup_folder.h"
+
+namespace {
+
+constexpr int kTimerTickMs = 500;
+
+}  // namespace
 
 TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc::ComPtr<IYBCConfig> config,
                                            office::IOfficeWindows& windows,
@@ -53,8 +60,10 @@ TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
 
 void TYBCOfficeDB::StartTimer() {
   FTimer = std::make_unique<QTimer>();
-  FTimer->setInterval(500);
+  FTimer->setSingleShot(true);
   connect(FTimer.get(), &QTimer::timeout, this, [this] {
+    // The ticks slept through decided nothing; this one counts as the last of them.
+    FSchedule.SkipTicks(FArmedTicks - 1);
     // Nothing may leave the event loop's call; an error costs this tick only, and is said once.
     try {
       TimerTick();
@@ -63,8 +72,23 @@ void TYBCOfficeDB::StartTimer() {
     } catch (...) {
       ReportOnce(QStringLiteral("伏案宝: an unknown error in the schedule's timer"));
     }
+    ArmTimer(FSchedule.QuietTicks(FContext.Ticks->Now(), platform::TestClockScale()));
   });
-  FTimer->start();
+  ArmTimer(1);
+}
+
+void TYBCOfficeDB::ArmTimer(int ticks) {
+  FArmedTicks = ticks;
+  FArmedAt.start();
+  FTimer->start(ticks * kTimerTickMs);
+}
+
+void TYBCOfficeDB::RearmTimer() {
+  if (!FTimer) return;
+  // The ticks that passed since the timer was armed count, so the flush keeps its pace.
+  const qint64 passed = FArmedAt.elapsed() / kTimerTickMs;
+  FSchedule.SkipTicks(int(std::min<qint64>(passed, FArmedTicks - 1)));
+  ArmTimer(FSchedule.QuietTicks(FContext.Ticks->Now(), platform::TestClockScale()));
 }
 
 TYBCOfficeDB::~TYBCOfficeDB() {
@@ -109,6 +133,7 @@ bool TYBCOfficeDB::CanPostpone() const { return FSchedule.CanPostpone(FContext.T
 bool TYBCOfficeDB::Postpone(uint16_t seconds) {
   if (!FSchedule.Postpone(seconds, FContext.Ticks->Now())) return false;
   if (RemindWindowExists()) FContext.Windows->CloseRemindPopup(FRemindWindow);
+  RearmTimer();
   return true;
 }
 
@@ -180,6 +205,8 @@ void TYBCOfficeDB::PrepareForSleep(bool sleeping) {
   }
   FSchedule.Woke(FContext.Ticks->Now());
   FlushStatistics(false);
+  // The timer did not run asleep, but the tick counter did: the rest may be due now.
+  RearmTimer();
   FContext.ScheduleChanged();
 }
 
@@ -260,4 +287,6 @@ office::TYBCRestPlan TYBCOfficeDB::Plan() const { return FPlan; }
 void TYBCOfficeDB::SetPlan(const office::TYBCRestPlan& plan) {
   FPlan = plan;
   FSchedule.SetPlan(plan);
+  // A shorter interval may bring the rest sooner than the timer wakes.
+  RearmTimer();
 }

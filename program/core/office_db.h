@@ -1,11 +1,12 @@
 // The activity and rest model (unitYBCOfficeDB): reads the activity hook every 10 seconds
 // into today's statistics row, keeps the work schedule, detects natural rests, opens the
 // reminder popup and the rest screen, and owns the program's tables, plan and settings.
-// It wires its parts: the 500 ms timer steps the schedule (office_schedule.h), and the model
-// acts on its decisions with the windows, the tables (office_statistics.h) and the settings
-// (office_settings.h).
+// It wires its parts: the timer steps the schedule (office_schedule.h) in ticks of 500 ms,
+// sleeping through the ticks that cannot decide anything, and the model acts on its decisions
+// with the windows, the tables (office_statistics.h) and the settings (office_settings.h).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -53,8 +54,8 @@ TYBCOfficeDBContext ProgramOfficeDBContext(ybc::ComPtr<IYBCManager> manager, ybc
 
 class TYBCOfficeDB final : public QObject {
  public:
-  // Opens the database (or resets it), creates the tables, loads the plan and starts the 500 ms
-  // timer. TYBCOfficeDBError "系统异常，无法访问数据库！" with the reason when there is no
+  // Opens the database (or resets it), creates the tables, loads the plan and starts the timer
+  // (its first tick in 500 ms). TYBCOfficeDBError "系统异常，无法访问数据库！" with the reason when there is no
   // database whose tables can be made, read and written: the program must not run as on a
   // first start over a returning user's data it cannot reach.
   explicit TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent = nullptr);
@@ -131,6 +132,11 @@ class TYBCOfficeDB final : public QObject {
   // The context, unless a service is missing (std::invalid_argument).
   static TYBCOfficeDBContext Checked(TYBCOfficeDBContext context);
   void StartTimer();
+  // The timer wakes after that many ticks; with nothing due it sleeps until the next flush or
+  // the tick the rest falls due, rather than every tick.
+  void ArmTimer(int ticks);
+  // Arms the timer again after the schedule moved outside its ticks.
+  void RearmTimer();
   // Reports a line once per distinct text.
   void ReportOnce(const QString& line);
   // The reminder popup, unless it is up already.
@@ -152,5 +158,7 @@ class TYBCOfficeDB final : public QObject {
   YBCHandle FRemindWindow = 0;
   std::optional<TNaturalRest> FLastNaturalRest;
   std::unique_ptr<QTimer> FTimer;
+  int FArmedTicks = 1;
+  QElapsedTimer FArmedAt;
   std::set<QString> FReported;
 };

@@ -1,5 +1,7 @@
 #include "core/office_schedule.h"
 
+#include <algorithm>
+
 #include "platform/tick_source.h"
 
 namespace office {
@@ -7,6 +9,7 @@ namespace {
 
 constexpr uint32_t kNegativeSpan = 0x7FFFFFFF;
 constexpr int kFlushEvery = 20;  // timer ticks: every 10 seconds
+constexpr uint32_t kTickMs = 500;
 
 uint32_t Span(uint32_t start, uint32_t end) { return platform::TickDiff(start, end); }
 
@@ -20,6 +23,19 @@ int64_t TEndedRest::Milliseconds() const { return int64_t(Span(Start, End)); }
 bool TOfficeSchedule::CountTick() {
   FTickCounter = (FTickCounter + 1) % kFlushEvery;
   return FTickCounter == 0;
+}
+
+int TOfficeSchedule::QuietTicks(uint32_t now, uint32_t clockScale) const {
+  if (FRestWaitsForCall || SecondsUntilRest(now) <= 0) return 1;
+  const int untilFlush = kFlushEvery - FTickCounter;
+  const uint64_t scale = std::max(clockScale, 1u);
+  const uint64_t realMs = (uint64_t(MillisecondsUntilDue(now)) + scale - 1) / scale;
+  const uint64_t untilDue = std::max<uint64_t>((realMs + kTickMs - 1) / kTickMs, 1);
+  return int(std::min<uint64_t>(untilFlush, untilDue));
+}
+
+void TOfficeSchedule::SkipTicks(int count) {
+  FTickCounter = std::clamp(FTickCounter + count, FTickCounter, kFlushEvery - 1);
 }
 
 void TOfficeSchedule::Start(uint32_t now) {
@@ -51,6 +67,13 @@ int64_t TOfficeSchedule::SecondsUntilRest(uint32_t now) const {
   // A postponement can put the base ahead of now.
   if (Negative(elapsed)) return interval + int64_t(Span(now, FRestDueBase) / 1000);
   return interval - int64_t(elapsed / 1000);
+}
+
+uint32_t TOfficeSchedule::MillisecondsUntilDue(uint32_t now) const {
+  const uint32_t interval = uint32_t(std::max(FPlan.RestInterval, 0)) * 60 * 1000;
+  const uint32_t elapsed = Span(FRestDueBase, now);
+  if (Negative(elapsed)) return interval + Span(now, FRestDueBase);
+  return elapsed >= interval ? 0 : interval - elapsed;
 }
 
 uint32_t TOfficeSchedule::WorkSeconds(uint32_t now) const { return Span(FWorkStartTick, now) / 1000; }

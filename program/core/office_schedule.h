@@ -47,6 +47,13 @@ class TOfficeSchedule {
  public:
   // Every timer tick: true on each twentieth (every 10 seconds), when the statistics are due.
   bool CountTick();
+  // The timer ticks that may pass before one of them can decide something: up to the tick of
+  // the next flush, or to the first tick at or after the rest falls due; one while a rest is
+  // due or waits for a call. A tick is 500 ms of real time, while the tick counter runs
+  // clockScale times as fast (the end-to-end tests' fast clock).
+  int QuietTicks(uint32_t now, uint32_t clockScale) const;
+  // Ticks that passed with nothing to decide, never reaching the tick of a flush.
+  void SkipTicks(int count);
   // A new work stretch from now, as at the model's start.
   void Start(uint32_t now);
   void SetPlan(const TYBCRestPlan& plan) { FPlan = plan; }
@@ -95,6 +102,8 @@ class TOfficeSchedule {
  private:
   bool Held(const TScheduleProbe& probe) const;
   uint32_t NaturalRestThreshold() const;
+  // Milliseconds of the tick counter until the rest falls due; zero when it is due.
+  uint32_t MillisecondsUntilDue(uint32_t now) const;
   // The start of a rest from the last input, but not before the work stretch began.
   uint32_t RestStartFrom(uint32_t lastInput) const;
   std::optional<TEndedRest> SoftwareRestOver(uint32_t lastInput, uint32_t now, bool final,

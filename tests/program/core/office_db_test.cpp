@@ -1,6 +1,7 @@
 // The work schedule, natural and software rests, and the flush on the hand-driven clock.
 #include <QTimer>
 
+#include "core_application.h"
 #include "office_db_fixture.h"
 
 namespace office::test {
@@ -18,6 +19,29 @@ TEST_F(OfficeDBTest, TimerRunsEveryHalfSecondAndFlushesEveryTwentiethTick) {
   EXPECT_EQ(Day(kFirstDay)["ComputerTime"], 10000);
   Run(500);
   EXPECT_EQ(Day(kFirstDay)["ComputerTime"], 20000);
+}
+
+TEST_F(OfficeDBTest, WithNothingDueTheTimerSleepsUntilTheFlushOrTheRest) {
+  Make();
+  int ticks = 0;
+  QObject::connect(&Model->Timer(), &QTimer::timeout, [&ticks] { ++ticks; });
+  ASSERT_TRUE(ybc::test::PumpUntil([&] { return ticks >= 1; }));
+  EXPECT_TRUE(Model->Timer().isActive());
+  EXPECT_TRUE(Model->Timer().isSingleShot());
+  EXPECT_EQ(Model->Timer().interval(), 19 * 500) << "the rest of the ticks up to the flush";
+
+  // A plan made shorter brings the rest within the timer's sleep.
+  Ticks.Advance(kMinute - 1200);
+  office::TYBCRestPlan plan = Model->Plan();
+  plan.RestInterval = 1;
+  plan.NaturalRestEnabled = false;  // the time asleep below stays work time
+  Model->SetPlan(plan);
+  EXPECT_EQ(Model->Timer().interval(), 3 * 500);
+
+  // A machine that slept past the rest wakes the timer at the next tick.
+  Ticks.Advance(2 * kMinute);
+  Model->PrepareForSleep(false);
+  EXPECT_EQ(Model->Timer().interval(), 500);
 }
 
 TEST_F(OfficeDBTest, FlushAddsTheHooksCountsAndTheTimes) {

@@ -47,6 +47,63 @@ TEST_F(OfficeScheduleTest, StatisticsAreDueEveryTwentiethTick) {
   for (int tick = 1; tick <= 65; ++tick) EXPECT_EQ(Schedule.CountTick(), tick % 20 == 0) << tick;
 }
 
+TEST_F(OfficeScheduleTest, SkippedTicksNeverPassAFlush) {
+  Schedule.SkipTicks(5);
+  for (int tick = 6; tick < 20; ++tick) EXPECT_FALSE(Schedule.CountTick()) << tick;
+  EXPECT_TRUE(Schedule.CountTick());
+  Schedule.SkipTicks(30);  // more than are left: the next tick still flushes
+  EXPECT_TRUE(Schedule.CountTick());
+  Schedule.SkipTicks(0);
+  EXPECT_FALSE(Schedule.CountTick());
+}
+
+// The timer sleeps through ticks that cannot decide anything: up to the next flush, or to the
+// first tick at or after the rest falls due.
+TEST_F(OfficeScheduleTest, QuietTicksRunToTheFlushOrTheDueRest) {
+  struct TCase {
+    const char* Name;
+    uint32_t Start;
+    int32_t Interval;
+    uint32_t Elapsed;
+    int TicksCounted;
+    uint32_t ClockScale;
+    int Quiet;
+  };
+  const TCase cases[] = {
+      {"just started", kStart, 60, 0, 0, 1, 20},
+      {"five ticks into the flush", kStart, 60, 0, 5, 1, 15},
+      {"due in 1.2 s", kStart, 60, 60 * kMinute - 1200, 0, 1, 3},
+      {"due in exactly a second", kStart, 60, 60 * kMinute - 1000, 0, 1, 2},
+      {"due in a millisecond", kStart, 60, 60 * kMinute - 1, 0, 1, 1},
+      {"due now", kStart, 60, 60 * kMinute, 0, 1, 1},
+      {"overdue", kStart, 60, 90 * kMinute, 7, 1, 1},
+      {"fast clock, a minute's plan", kStart, 1, 0, 0, 60, 2},
+      {"fast clock, an hour's plan", kStart, 60, 0, 0, 60, 20},
+      {"across the wrap", kBeforeWrap, 1, kMinute - 700, 0, 1, 2},
+  };
+  for (const TCase& c : cases) {
+    TYBCRestPlan plan;
+    plan.RestInterval = c.Interval;
+    Begin(c.Start, plan);
+    for (int tick = 0; tick < c.TicksCounted; ++tick) Schedule.CountTick();
+    EXPECT_EQ(Schedule.QuietTicks(c.Start + c.Elapsed, c.ClockScale), c.Quiet) << c.Name;
+  }
+  EXPECT_EQ(PopupAsks + CallAsks + ModalAsks, 0) << "nothing is asked to plan a sleep";
+}
+
+TEST_F(OfficeScheduleTest, APostponedOrCallHeldRestSetsTheSleep) {
+  Begin();
+  ASSERT_TRUE(Schedule.Postpone(600, kStart + 60 * kMinute));
+  EXPECT_EQ(Schedule.QuietTicks(kStart + 60 * kMinute, 1), 20) << "postponed: nothing due for ten minutes";
+  EXPECT_EQ(Schedule.QuietTicks(kStart + 70 * kMinute - 1500, 1), 3);
+
+  Begin();
+  InCall = true;
+  Schedule.CheckRest(kStart + 60 * kMinute, Probe);
+  ASSERT_TRUE(Schedule.RestWaitsForCall());
+  EXPECT_EQ(Schedule.QuietTicks(kStart + 60 * kMinute, 1), 1) << "the call's end is looked for every tick";
+}
+
 TEST_F(OfficeScheduleTest, TheRestFallsDueAnIntervalAfterTheStart) {
   struct TCase {
     const char* Name;
