@@ -196,6 +196,7 @@ void TYBCOfficeDB::RunRestScreen() {
 void TYBCOfficeDB::SetFullScreen(bool active) {
   // Only the foreground program reports full screen here; no desktop shell needs excluding.
   FSchedule.SetFullScreen(active, active && FContext.ScreenSaverRunning());
+  RearmTimer();  // a rest it held may be offered now
 }
 
 void TYBCOfficeDB::PrepareForSleep(bool sleeping) {
@@ -268,6 +269,7 @@ void TYBCOfficeDB::SetDeferOnFullScreen(bool value) {
   if (value == FSchedule.DeferOnFullScreen()) return;
   FSchedule.SetDeferOnFullScreen(value);
   FSettings.SetDeferOnFullScreen(value);
+  RearmTimer();
 }
 
 void TYBCOfficeDB::SetDeferOnCall(bool value) {

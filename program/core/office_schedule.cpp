@@ -26,8 +26,14 @@ bool TOfficeSchedule::CountTick() {
 }
 
 int TOfficeSchedule::QuietTicks(uint32_t now, uint32_t clockScale) const {
-  if (FRestWaitsForCall || SecondsUntilRest(now) <= 0) return 1;
   const int untilFlush = kFlushEvery - FTickCounter;
+  if (FRestWaitsForCall) return 1;  // the call's end is looked for every tick
+  if (SecondsUntilRest(now) <= 0) {
+    // A due rest held by a rest in progress is freed only by a flush, and one held by a
+    // full-screen program by news of it, which arms the timer again; the popup every tick.
+    const bool freedByFlushOrNews = FNaturalResting || FSoftwareResting || FScreenSaverFullScreen || FullScreenDefers();
+    return freedByFlushOrNews ? untilFlush : 1;
+  }
   const uint64_t scale = std::max(clockScale, 1u);
   const uint64_t realMs = (uint64_t(MillisecondsUntilDue(now)) + scale - 1) / scale;
   const uint64_t untilDue = std::max<uint64_t>((realMs + kTickMs - 1) / kTickMs, 1);

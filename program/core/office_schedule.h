@@ -48,8 +48,9 @@ class TOfficeSchedule {
   // Every timer tick: true on each twentieth (every 10 seconds), when the statistics are due.
   bool CountTick();
   // The timer ticks that may pass before one of them can decide something: up to the tick of
-  // the next flush, or to the first tick at or after the rest falls due; one while a rest is
-  // due or waits for a call. A tick is 500 ms of real time, while the tick counter runs
+  // the next flush, or to the first tick at or after the rest falls due; while a rest is due,
+  // one (the popup, a call), or up to the flush when only a flush or news of the full-screen
+  // program can free it. A tick is 500 ms of real time, while the tick counter runs
   // clockScale times as fast (the end-to-end tests' fast clock).
   int QuietTicks(uint32_t now, uint32_t clockScale) const;
   // Ticks that passed with nothing to decide, never reaching the tick of a flush.

@@ -2,9 +2,12 @@
 // no timer. The probe counts what the schedule asks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "core/office_schedule.h"
+#include "schedule_day.h"
 
 namespace office::test {
 namespace {
@@ -102,6 +105,12 @@ TEST_F(OfficeScheduleTest, APostponedOrCallHeldRestSetsTheSleep) {
   Schedule.CheckRest(kStart + 60 * kMinute, Probe);
   ASSERT_TRUE(Schedule.RestWaitsForCall());
   EXPECT_EQ(Schedule.QuietTicks(kStart + 60 * kMinute, 1), 1) << "the call's end is looked for every tick";
+
+  Begin();
+  Schedule.SetFullScreen(true, false);
+  EXPECT_EQ(Schedule.QuietTicks(kStart + 70 * kMinute, 1), 20) << "held until news of the full-screen program";
+  Schedule.SetDeferOnFullScreen(false);
+  EXPECT_EQ(Schedule.QuietTicks(kStart + 70 * kMinute, 1), 1);
 }
 
 TEST_F(OfficeScheduleTest, TheRestFallsDueAnIntervalAfterTheStart) {
@@ -390,6 +399,30 @@ TEST_F(OfficeScheduleTest, AMachineAsleepLongEnoughWasANaturalRest) {
     ASSERT_EQ(rest.has_value(), c.Natural);
     if (!rest) continue;
     EXPECT_EQ(rest->Milliseconds(), int64_t(woke - lastInput)) << "from the last input to the return";
+  }
+}
+
+TEST(ScheduleDayTest, SleepingThroughQuietTicksDecidesAsTickingEveryHalfSecond) {
+  for (const uint32_t start : {uint32_t(1000), kBeforeWrap - 9 * 60 * kMinute}) {
+    const TScheduleDay ticking = RunScheduleDay(false, start);
+    const TScheduleDay sleeping = RunScheduleDay(true, start);
+    const auto differ = std::mismatch(ticking.Decisions.begin(), ticking.Decisions.end(), sleeping.Decisions.begin(),
+                                      sleeping.Decisions.end());
+    EXPECT_TRUE(differ.first == ticking.Decisions.end() && differ.second == sleeping.Decisions.end())
+        << "from " << start << ", ticking: " << (differ.first == ticking.Decisions.end() ? "(end)" : *differ.first)
+        << ", sleeping: " << (differ.second == sleeping.Decisions.end() ? "(end)" : *differ.second);
+    EXPECT_EQ(ticking.Wakes, 24 * 60 * 60 * 2);
+    EXPECT_LT(sleeping.Wakes * 15, ticking.Wakes) << "about one wake-up per flush";
+    // The day holds every kind of decision, so the comparison covers them all.
+    auto count = [&](const std::string& what) {
+      return std::count_if(ticking.Decisions.begin(), ticking.Decisions.end(),
+                           [&](const std::string& line) { return line.find(what) != std::string::npos; });
+    };
+    EXPECT_GE(count(" offer"), 6);
+    EXPECT_GE(count(" postponed"), 3);
+    EXPECT_GE(count(" natural rest"), 3);
+    EXPECT_GE(count(" software rest"), 2);
+    EXPECT_GE(count(" schedule changed"), 2) << "the call held a due rest";
   }
 }
 

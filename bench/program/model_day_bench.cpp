@@ -1,0 +1,26 @@
+// A working day of the rest schedule on a fast clock, driven as the program's timer drives it
+// (sleeping through the ticks that cannot decide anything) and by a tick every 500 ms:
+//
+//   bench_model_day
+//
+// Prints the wake-ups of each and whether every decision (flushes with their times, offers,
+// postponements, natural and software rests) came at the same tick; exits 1 when not.
+#include <chrono>
+#include <cstdio>
+
+#include "schedule_day.h"
+
+int main() {
+  const auto begin = std::chrono::steady_clock::now();
+  const office::test::TScheduleDay ticking = office::test::RunScheduleDay(false);
+  const office::test::TScheduleDay sleeping = office::test::RunScheduleDay(true);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  const bool same = ticking.Decisions == sleeping.Decisions;
+  std::printf("a day of %zu decisions, simulated twice in %.0f ms\n", ticking.Decisions.size(), ms);
+  std::printf("every 500 ms: %lld wake-ups (%.3f a second)\n", static_cast<long long>(ticking.Wakes),
+              double(ticking.Wakes) / 86400.0);
+  std::printf("sleeping:     %lld wake-ups (%.3f a second)\n", static_cast<long long>(sleeping.Wakes),
+              double(sleeping.Wakes) / 86400.0);
+  std::printf("same decisions at the same ticks: %s\n", same ? "yes" : "NO");
+  return same ? 0 : 1;
+}
