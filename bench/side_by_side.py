@@ -304,7 +304,7 @@ def main():
     try:
         results = []
         for command in lines:
-            name = " ".join([os.path.basename(command[0])] + command[1:])
+            name = " ".join(command)
             runs = []
             for run in range(args.runs):
                 runs.append(measure(desktop, command, args))
