@@ -10,6 +10,8 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libxml2-dev libssl-dev
   libx11-dev libxi-dev libxss-dev libxtst-dev libxrandr-dev libddcutil-dev libpulse-dev
   libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libsystemd-dev
+  # the skin's text face, cut from fonts-wqy-microhei (below) with fontTools
+  python3-fonttools
   # exercise media: the spoken eye exercise, the animated films
   espeak-ng lame libwebp-dev
   # run time: archive engine, fonts, media, Qt's own texts in Chinese

@@ -4,23 +4,29 @@
 //
 // - start: from launching the process to its tray icon docked in the tray, over several
 //   starts with a plan already made (the usual start: tray icon only), median and range;
-// - resident memory after start, and after the main window was opened and hidden again;
+// - memory after start, and after the main window was opened and hidden again: resident,
+//   anonymous (the process's own pages rather than mapped files) and proportional (Pss: each
+//   shared page divided among the processes that map it);
 // - CPU time and wake-ups (context switches of all its threads) per second while it idles
-//   with the window hidden.
+//   with the window hidden;
+// - the same once the program has run its update check against an update server on 127.0.0.1
+//   and the check has ended. The check is due ten minutes after start: the program runs on a
+//   clock 20 times fast (YBC_TEST_CLOCK_SCALE) to reach it in 30 s, with a plan whose next
+//   rest lies beyond the measurement.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "child_process.h"
 #include "core_application.h"
+#include "http_test_server.h"
 #include "idle_wake_ups.h"
 #include "process_usage.h"
 #include "test_desktop.h"
@@ -34,11 +40,59 @@ using ybc::test::CpuSeconds;
 using ybc::test::StatusKiB;
 using ybc::test::TestDesktop;
 
-// Resident memory, and the part of it that is the process's own rather than shared files.
 void PrintMemory(pid_t pid, const char* when) {
-  std::printf("resident memory %s: %.1f MiB (%.1f MiB of it private, the rest mapped files such as libraries)\n", when,
-              StatusKiB(pid, "VmRSS") / 1024.0, StatusKiB(pid, "RssAnon") / 1024.0);
+  std::printf("memory %s: resident %.1f MiB, anonymous %.1f MiB, proportional %.1f MiB\n", when,
+              StatusKiB(pid, "VmRSS") / 1024.0, StatusKiB(pid, "RssAnon") / 1024.0,
+              ybc::test::SmapsRollupKiB(pid, "Pss") / 1024.0);
 }
+
+void PrintIdle(pid_t pid, int seconds, const char* when) {
+  const std::string pidText = std::to_string(pid);
+  const double cpuBefore = CpuSeconds(pid);
+  const long long switchesBefore = ybc::bench::ContextSwitches(pidText);
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const double cpu = CpuSeconds(pid) - cpuBefore;
+  const long long switches = ybc::bench::ContextSwitches(pidText) - switchesBefore;
+  std::printf("idle %d s %s: %.3f %% of a core, %.2f wake-ups a second\n", seconds, when, 100.0 * cpu / seconds,
+              double(switches) / seconds);
+}
+
+// The "Threads" line of the status counts rather than measures; StatusKiB reads any number.
+long Threads(pid_t pid) { return StatusKiB(pid, "Threads"); }
+
+bool RunSql(const std::string& home, const std::string& sql) {
+  const std::string db = home + "/Documents/澄石工作室/伏案宝/Data/AppData.db";
+  auto sqlite = ChildProcess::Start({"sqlite3", db, sql});
+  return sqlite && sqlite->Wait(10s) == 0;
+}
+
+void Quit(const std::string& program, const std::vector<std::string>& env, ChildProcess& process) {
+  auto quit = ChildProcess::Start({program, "--quit"}, env);
+  if (quit) quit->Wait(10s);
+  process.Wait(10s);
+}
+
+// An update server with nothing newer: the index names the program's description, which lists
+// no update. Counts the description's requests.
+class EmptyUpdateServer {
+ public:
+  EmptyUpdateServer() {
+    FServer.Server().Get("/update/update.conf", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_content("{\"1003\":\"" + FServer.Url("/app/1003.json") + "\"}", "application/json");
+    });
+    FServer.Server().Get("/app/1003.json", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_content("{\"update\":[]}", "application/json");
+      ++FDescriptions;
+    });
+    FServer.Start();
+  }
+  std::string Root() const { return FServer.Url("/"); }
+  int Descriptions() const { return FDescriptions; }
+
+ private:
+  ybc::test::HttpTestServer FServer;
+  std::atomic<int> FDescriptions{0};
+};
 
 }  // namespace
 
@@ -75,14 +129,11 @@ int main(int argc, char** argv) {
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     if (run > 0) startMs.push_back(ms);
-    auto quit = ChildProcess::Start({program, "--quit"}, env);
-    if (quit) quit->Wait(10s);
-    process->Wait(10s);
-    if (run == 0) {
-      // Take the health test's place: a plan exists from now on.
-      const std::string db = h + "/Documents/澄石工作室/伏案宝/Data/AppData.db";
-      const std::string sql = "insert or replace into YBC_CONFIG (Ident, Value) values ('健康测试.伏案宝', '46000');";
-      ChildProcess::Start({"sqlite3", db, sql})->Wait(10s);
+    Quit(program, env, *process);
+    // Take the health test's place: a plan exists from now on.
+    if (run == 0 &&
+        !RunSql(h, "insert or replace into YBC_CONFIG (Ident, Value) values ('健康测试.伏案宝', '46000');")) {
+      return 1;
     }
   }
   std::sort(startMs.begin(), startMs.end());
@@ -109,14 +160,31 @@ int main(int argc, char** argv) {
   desktop->Xdotool({"mousemove", std::to_string(where.right() - 26), std::to_string(where.top() + 22), "click", "1"});
   ybc::test::PumpFor(3s);
   PrintMemory(pid, "after the main window was opened and hidden");
+  PrintIdle(pid, idleSeconds, "with the window hidden");
+  Quit(program, env, *process);
 
-  const std::string pidText = std::to_string(pid);
-  const double cpuBefore = CpuSeconds(pid);
-  const long long switchesBefore = ybc::bench::ContextSwitches(pidText);
-  std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-  const double cpu = CpuSeconds(pid) - cpuBefore;
-  const long long switches = ybc::bench::ContextSwitches(pidText) - switchesBefore;
-  std::printf("idle %d s with the window hidden: %.3f %% of a core, %.2f wake-ups a second\n", idleSeconds,
-              100.0 * cpu / idleSeconds, double(switches) / idleSeconds);
+  // The update check, with natural rests off and the next rest two hours away (six minutes on
+  // the fast clock).
+  if (!RunSql(h, "update Profile set RestInterval = 120, NaturalRestEnabled = 0;")) return 1;
+  EmptyUpdateServer server;
+  std::vector<std::string> fastEnv = env;
+  fastEnv.insert(fastEnv.end(), {"YBC_UPDATE_SERVER=" + server.Root(), "YBC_TEST_CLOCK_SCALE=20"});
+  auto checking = ChildProcess::Start({program}, fastEnv);
+  if (!checking || !desktop->FindTrayIcon(checking->Pid(), 20s)) return 1;
+  ybc::test::PumpFor(3s);
+  const long threadsBefore = Threads(checking->Pid());
+  if (!ybc::test::PumpUntil([&] { return server.Descriptions() > 0; }, 120s)) {
+    std::fprintf(stderr, "the update check did not reach the server\n");
+    return 1;
+  }
+  // The check's worker thread ends with it.
+  if (!ybc::test::PumpUntil([&] { return Threads(checking->Pid()) <= threadsBefore; }, 60s)) {
+    std::fprintf(stderr, "the update check did not end\n");
+    return 1;
+  }
+  ybc::test::PumpFor(3s);
+  PrintMemory(checking->Pid(), "after the update check ended");
+  PrintIdle(checking->Pid(), idleSeconds, "after the update check (clock 20 times fast)");
+  Quit(program, fastEnv, *checking);
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "skin/skin_config.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include "skin/skin_holder.h"
 
 TYBCSkinConfig::TYBCSkinConfig(TYBCSkinHolder& cache, const QString& packagePath) : FCache(cache) {
@@ -21,15 +24,19 @@ bool TYBCSkinConfig::LoadPicture(const QString& name, QImage* picture) {
   const qsizetype dot = name.lastIndexOf(u'.');
   if (dot < 0) return false;
   const QString extension = ybc::AsciiLower(name.mid(dot));
-  const char* format = extension == u".png"   ? "PNG"
-                       : extension == u".bmp" ? "BMP"
-                       : extension == u".ico" ? "ICO"
+  const char* format = extension == u".png"   ? "png"
+                       : extension == u".bmp" ? "bmp"
+                       : extension == u".ico" ? "ico"
                                               : nullptr;
   if (format == nullptr) return false;
-  const QByteArray bytes = FPackage->Read(name.left(dot));
+  QByteArray bytes = FPackage->Read(name.left(dot));
   if (bytes.isEmpty()) return false;
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, format);
+  // Otherwise Qt loads every image format plugin to ask whether it, too, reads PNG.
+  reader.setAutoDetectImageFormat(false);
   QImage decoded;
-  if (!decoded.loadFromData(bytes, format)) return false;
+  if (!reader.read(&decoded)) return false;
   // Composition draws onto premultiplied ARGB, which is fastest from these two formats.
   decoded =
       decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);

@@ -13,10 +13,17 @@ namespace {
 
 const QStringList kChineseFaces{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
 
+// The text face first, when there is one: the glyphs of every text the program draws.
+QStringList WithTextFace(const TYBCSkinFace& face, const QStringList& faces) {
+  return face.Family().isEmpty() ? faces : QStringList{face.Family()} + faces;
+}
+
 }  // namespace
 
 TYBCSkinUnit::TYBCSkinUnit(const QString& packagePath) : FConfig(FCache, packagePath) {
-  QFont::insertSubstitutions(QStringLiteral("宋体"), QStringList{QStringLiteral("SimSun")} + kChineseFaces);
+  const QString simSun = QStringLiteral("宋体");
+  QFont::removeSubstitutions(simSun);
+  QFont::insertSubstitutions(simSun, WithTextFace(FFace, QStringList{QStringLiteral("SimSun")} + kChineseFaces));
 }
 
 void TYBCSkinUnit::EnsureAppEvents() {
@@ -63,7 +70,7 @@ void EndSkinUnit() { Current().reset(); }
 
 QFont GeneralFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setFamilies(QStringList{font.family()} + kChineseFaces);
+  font.setFamilies(QStringList{font.family()} + WithTextFace(SkinUnit().Face(), kChineseFaces));
   return font;
 }
 

@@ -9,13 +9,15 @@
 
 #include "skin/app_events.h"
 #include "skin/skin_config.h"
+#include "skin/skin_face.h"
 #include "skin/skin_holder.h"
 
 class TYBCSkinUnit {
  public:
-  // Starting: the cache is created empty, then the configuration opens the package, and "宋体"
-  // is substituted by the installed CJK faces. (The system setting that shows window contents
-  // while dragging has no counterpart here: the window manager decides.)
+  // Starting: the cache is created empty, then the configuration opens the package, the text
+  // face is registered, and "宋体" is substituted by the text face, then by the installed CJK
+  // faces for any character it lacks. (The system setting that shows window contents while
+  // dragging has no counterpart here: the window manager decides.)
   explicit TYBCSkinUnit(const QString& packagePath);
   TYBCSkinUnit(const TYBCSkinUnit&) = delete;
   TYBCSkinUnit& operator=(const TYBCSkinUnit&) = delete;
@@ -24,6 +26,7 @@ class TYBCSkinUnit {
 
   TYBCSkinHolder& Cache() { return FCache; }
   TYBCSkinConfig& Config() { return FConfig; }
+  const TYBCSkinFace& Face() const { return FFace; }
   // Creates the application message hook the first time a window turns layered.
   void EnsureAppEvents();
   bool HasAppEvents() const { return FAppEvents != nullptr; }
@@ -31,6 +34,7 @@ class TYBCSkinUnit {
  private:
   TYBCSkinHolder FCache;
   TYBCSkinConfig FConfig;
+  TYBCSkinFace FFace;
   std::unique_ptr<TYBCAppEvents> FAppEvents;
 };
 
@@ -46,8 +50,9 @@ void StartSkinUnitWithPackage(const QString& packagePath);
 // Ends the current unit; also runs when the application object goes away.
 void EndSkinUnit();
 
-// The system's general font, its Chinese text in the CJK faces the skin is drawn for rather
-// than whatever face the font system would fall back to (a Japanese one, sometimes).
+// The system's general font, its Chinese text in the skin's text face (then the CJK faces the
+// skin is drawn for) rather than whatever face the font system would fall back to (a Japanese
+// one, sometimes).
 QFont GeneralFont();
 
 inline TYBCSkinConfig& SkinConfig() { return SkinUnit().Config(); }

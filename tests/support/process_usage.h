@@ -22,6 +22,17 @@ inline long StatusKiB(pid_t pid, const std::string& key) {
   return -1;
 }
 
+// A line of the process's smaps_rollup (its mappings summed), in KiB: "Pss" is the resident
+// memory with each shared page divided among the processes that map it. -1 when it has none.
+inline long SmapsRollupKiB(pid_t pid, const std::string& key) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(rollup, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+  }
+  return -1;
+}
+
 // User and system CPU time of the process so far, in seconds.
 inline double CpuSeconds(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
