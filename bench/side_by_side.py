@@ -159,16 +159,32 @@ def cpu_seconds(pids):
     return total / os.sysconf("SC_CLK_TCK")
 
 
-def context_switches(pids):
-    total = 0
+def thread_switches(pids):
+    """Context switches so far of each live thread of the processes, by thread id."""
+    threads = {}
     for pid in pids:
         try:
-            threads = os.listdir(f"/proc/{pid}/task")
+            names = os.listdir(f"/proc/{pid}/task")
         except OSError:
             continue
-        for thread in threads:
-            total += status_kib(f"{pid}/task/{thread}", "voluntary_ctxt_switches")
-            total += status_kib(f"{pid}/task/{thread}", "nonvoluntary_ctxt_switches")
+        for thread in names:
+            path = f"{pid}/task/{thread}"
+            threads[thread] = (status_kib(path, "voluntary_ctxt_switches") +
+                               status_kib(path, "nonvoluntary_ctxt_switches"))
+    return threads
+
+
+def context_switches_over(pids, seconds):
+    """The context switches of the processes' threads over the seconds, read once a second thread
+    by thread: a thread that ends meanwhile takes only its last second's switches with it, where
+    the difference of two totals would lose all of them (and could go below zero)."""
+    total = 0
+    previous = thread_switches(pids)
+    for _ in range(int(seconds)):
+        time.sleep(1)
+        now = thread_switches(pids)
+        total += sum(switches - previous.get(thread, 0) for thread, switches in now.items())
+        previous = now
     return total
 
 
@@ -229,11 +245,11 @@ def measure(desktop, command, args):
         figures["resident"] = sum(status_kib(pid, "VmRSS") for pid in pids) / 1024
         figures["anonymous"] = sum(status_kib(pid, "RssAnon") for pid in pids) / 1024
 
-        cpu, switches, begin = cpu_seconds(pids), context_switches(pids), time.monotonic()
-        time.sleep(args.idle)
+        cpu, begin = cpu_seconds(pids), time.monotonic()
+        switches = context_switches_over(pids, args.idle)
         elapsed = time.monotonic() - begin
         figures["idle_cpu"] = 100 * (cpu_seconds(pids) - cpu) / elapsed
-        figures["wakeups"] = (context_switches(pids) - switches) / elapsed
+        figures["wakeups"] = switches / elapsed
 
         cpu, begin = cpu_seconds(pids), time.monotonic()
         synthetic_input(desktop.display, args.input).wait()

@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -49,10 +48,8 @@ void PrintMemory(pid_t pid, const char* when) {
 void PrintIdle(pid_t pid, int seconds, const char* when) {
   const std::string pidText = std::to_string(pid);
   const double cpuBefore = CpuSeconds(pid);
-  const long long switchesBefore = ybc::bench::ContextSwitches(pidText);
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const long long switches = ybc::bench::ContextSwitchesOver(pidText, seconds);
   const double cpu = CpuSeconds(pid) - cpuBefore;
-  const long long switches = ybc::bench::ContextSwitches(pidText) - switchesBefore;
   std::printf("idle %d s %s: %.3f %% of a core, %.2f wake-ups a second\n", seconds, when, 100.0 * cpu / seconds,
               double(switches) / seconds);
 }
