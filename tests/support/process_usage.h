@@ -12,26 +12,22 @@
 
 namespace ybc::test {
 
-// A "Vm..."/"Rss..." line of the process's status, in KiB; -1 when it has none.
-inline long StatusKiB(pid_t pid, const std::string& key) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// A "Key: value kB" line of one of the process's files in /proc, in KiB; -1 when it has none.
+inline long ProcFileKiB(pid_t pid, const std::string& file, const std::string& key) {
+  std::ifstream lines("/proc/" + std::to_string(pid) + "/" + file);
   std::string line;
-  while (std::getline(status, line)) {
+  while (std::getline(lines, line)) {
     if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
   }
   return -1;
 }
 
+// A "Vm..."/"Rss..." line of the process's status, in KiB; -1 when it has none.
+inline long StatusKiB(pid_t pid, const std::string& key) { return ProcFileKiB(pid, "status", key); }
+
 // A line of the process's smaps_rollup (its mappings summed), in KiB: "Pss" is the resident
 // memory with each shared page divided among the processes that map it. -1 when it has none.
-inline long SmapsRollupKiB(pid_t pid, const std::string& key) {
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string line;
-  while (std::getline(rollup, line)) {
-    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
-  }
-  return -1;
-}
+inline long SmapsRollupKiB(pid_t pid, const std::string& key) { return ProcFileKiB(pid, "smaps_rollup", key); }
 
 // User and system CPU time of the process so far, in seconds.
 inline double CpuSeconds(pid_t pid) {
