@@ -1,0 +1,48 @@
+// The network stack is loaded when a task first needs it and let go when the work is done:
+// a host linking the framework as the program does reports what it has mapped.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include "http_test_server.h"
+
+namespace {
+
+// The host's line for a step, without the step's name; empty when it printed none.
+QString Step(const QStringList& lines, const QString& step) {
+  for (const QString& line : lines) {
+    if (line.startsWith(step + u": ")) return line.mid(step.size() + 2);
+    if (line == step + u':') return QString();
+  }
+  return QStringLiteral("(missing)");
+}
+
+TEST(NetworkOnDemandTest, NothingOfTheStackIsMappedUntilATaskFetchesAndItGoesAfterwards) {
+  ybc::test::HttpTestServer server;
+  server.Server().Get("/doc", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"a":"fetched"})", "application/json; charset=utf-8");
+  });
+  server.Start();
+
+  QProcess host;
+  host.start(QStringLiteral(YBC_NETWORK_HOST), {QString::fromStdString(server.Url("/doc"))});
+  ASSERT_TRUE(host.waitForFinished(180000)) << "the host did not end";
+  const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
+  EXPECT_EQ(host.exitCode(), 0) << output.toStdString() << host.readAllStandardError().toStdString();
+  const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+
+  EXPECT_EQ(Step(lines, QStringLiteral("start")), QString()) << "mapped once the services are up";
+  EXPECT_EQ(Step(lines, QStringLiteral("fetched")), QStringLiteral("fetched"));
+  // OpenSSL marks its libraries never to be unloaded once loaded (NODELETE), so only they may
+  // stay; the network library, libcurl and libxml2 go.
+  const QStringList released = Step(lines, QStringLiteral("released")).split(u' ', Qt::SkipEmptyParts);
+  for (const char* gone : {"libYBCFrameworkNet.so", "libcurl.so", "libxml2.so"}) {
+    EXPECT_FALSE(released.contains(QLatin1StringView(gone))) << gone << " still mapped: " << output.toStdString();
+  }
+  for (const QString& kept : released) {
+    EXPECT_TRUE(kept == u"libssl.so" || kept == u"libcrypto.so") << kept.toStdString();
+  }
+}
+
+}  // namespace
