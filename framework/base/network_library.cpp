@@ -29,6 +29,7 @@ TYBCNetworkLibrary::~TYBCNetworkLibrary() {
 TYBCNetworkLease TYBCNetworkLibrary::Acquire() {
   TYBCLock lock(FLock);
   if (FModule == nullptr) {
+    if (FHeld) throw std::runtime_error("the framework is ending: the network library is not loaded");
     std::string error;
     const std::string file = FFile();
     FLibrary = platform::LoadSharedLibrary(file, &error);
@@ -48,8 +49,23 @@ TYBCNetworkLease TYBCNetworkLibrary::Acquire() {
 
 void TYBCNetworkLibrary::Release() {
   TYBCLock lock(FLock);
-  // Unloaded under the lock: a thread asking for it meanwhile waits and loads it again.
-  if (--FUsers == 0 && FModule->MayUnload()) Unload();
+  --FUsers;
+  UnloadUnused();
+}
+
+// Under the lock: a thread asking for the library meanwhile waits and loads it again.
+void TYBCNetworkLibrary::UnloadUnused() {
+  if (FUsers == 0 && !FHeld && FModule != nullptr && FModule->MayUnload()) Unload();
+}
+
+void TYBCNetworkLibrary::Hold() { FHeld = true; }
+
+void TYBCNetworkLibrary::LetGo() {
+  FHeld = false;
+  if (!FLock.try_lock()) return;
+  UnloadUnused();
+  if (FModule == nullptr) FSettings = {};
+  FLock.unlock();
 }
 
 void TYBCNetworkLibrary::Unload() {
@@ -63,11 +79,6 @@ void TYBCNetworkLibrary::SetSettings(TYBCNetworkSettings settings) {
   TYBCLock lock(FLock);
   settings.Cookies = std::move(FSettings.Cookies);
   FSettings = std::move(settings);
-}
-
-void TYBCNetworkLibrary::Forget() {
-  TYBCLock lock(FLock);
-  if (FModule == nullptr) FSettings = {};
 }
 
 bool TYBCNetworkLibrary::Loaded() const {

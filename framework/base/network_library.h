@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,9 +58,15 @@ class TYBCNetworkLibrary {
   // The configuration and cache folder of the next loads (the cookies are carried by this
   // object from one load to the next).
   void SetSettings(TYBCNetworkSettings settings) YBC_EXCLUDES(FLock);
-  // Forgets the settings and the carried cookies, when the library is not loaded (the
-  // framework's end sequence: nothing is left on the heap for an unloaded framework).
-  void Forget() YBC_EXCLUDES(FLock);
+  // The framework's end sequence runs inside dlclose, which holds the loader's lock, so a
+  // worker loading or unloading the library then would wait for it for ever. Between Hold and
+  // LetGo the last release leaves the library loaded and nobody may load it (Acquire throws).
+  // Hold takes no lock.
+  void Hold();
+  // Unloads the library when nobody uses it and forgets the settings and the carried cookies,
+  // so nothing is left on the heap for an unloaded framework; a worker still inside loading or
+  // unloading (one let go by the end sequence) is left as it is.
+  void LetGo() YBC_EXCLUDES(FLock);
 
   bool Loaded() const YBC_EXCLUDES(FLock);
   // How often the library has been loaded, and how many leases are held now.
@@ -70,6 +77,8 @@ class TYBCNetworkLibrary {
  private:
   friend class TYBCNetworkLease;
   void Release() YBC_EXCLUDES(FLock);
+  // Unloads the library when nobody uses it and nothing keeps it.
+  void UnloadUnused() YBC_REQUIRES(FLock);
   void Unload() YBC_REQUIRES(FLock);
 
   const std::function<std::string()> FFile;
@@ -80,6 +89,7 @@ class TYBCNetworkLibrary {
   INetworkModule* FModule YBC_GUARDED_BY(FLock) = nullptr;
   int FUsers YBC_GUARDED_BY(FLock) = 0;
   int FLoads YBC_GUARDED_BY(FLock) = 0;
+  std::atomic<bool> FHeld{false};
 };
 
 // The network library of this process: libYBCFrameworkNet.so beside the file that holds the

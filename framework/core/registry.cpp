@@ -124,6 +124,7 @@ void TYBCRegistry::Report(const QString& line) {
 // tasks end before the services do. Releasing the manager drops the current application
 // database reference and the single-instance search texts.
 void TYBCRegistry::Unload() {
+  NetworkLibrary().Hold();
   if (Manager) Manager->Shutdown();
   WorkerThreads().JoinAll(kWorkerWait);
   Clock.Reset();
@@ -133,7 +134,7 @@ void TYBCRegistry::Unload() {
   Internet.Reset();
   Manager.Reset();
   Utils.Reset();
-  NetworkLibrary().Forget();
+  NetworkLibrary().LetGo();
 }
 
 ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {

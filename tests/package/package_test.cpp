@@ -177,8 +177,8 @@ TEST_F(PackageTest, DeclaresWhatItNeedsAtRunTime) {
 
 TEST_F(PackageTest, BinariesFindTheirLibrariesBesideThemselvesAndNameNoBuildFolder) {
   const QString folder = Package().Root + QLatin1String(kFolder);
-  for (const char* name : {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so",
-                           "libYBOfficeMonitor.so"}) {
+  for (const char* name :
+       {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so"}) {
     const TCommandResult dynamic =
         RunCommand(QStringLiteral("readelf"), {QStringLiteral("-d"), folder + u'/' + QLatin1String(name)}, 30s);
     ASSERT_EQ(dynamic.Status, 0) << name << ": " << dynamic.Output.toStdString();
@@ -219,8 +219,8 @@ TEST_F(PackageTest, LintianReportsNoErrors) {
 TEST_F(PackageTest, ReleaseBinariesAreHardened) {
   if (!YBC_HARDENED) GTEST_SKIP() << "only release builds are hardened";
   const QString folder = Package().Root + QLatin1String(kFolder);
-  for (const char* name : {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so",
-                           "libYBOfficeMonitor.so"}) {
+  for (const char* name :
+       {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so"}) {
     const TCommandResult elf =
         RunCommand(QStringLiteral("readelf"),
                    {QStringLiteral("-W"), QStringLiteral("-h"), QStringLiteral("-l"), QStringLiteral("-d"),

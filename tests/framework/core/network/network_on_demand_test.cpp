@@ -11,9 +11,9 @@ namespace {
 
 // The host's line for a step, without the step's name; empty when it printed none.
 QString Step(const QStringList& lines, const QString& step) {
+  const QString prefix = step + QStringLiteral(":");
   for (const QString& line : lines) {
-    if (line.startsWith(step + u": ")) return line.mid(step.size() + 2);
-    if (line == step + u':') return QString();
+    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed();
   }
   return QStringLiteral("(missing)");
 }
