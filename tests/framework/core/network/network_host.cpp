@@ -1,11 +1,12 @@
 // A host that links the framework the way the program does. It says which libraries of the
 // network stack are mapped once the services are up, runs an HTTPGET task against the address
 // given, and says it again once the task is removed and the network library let go.
-//   network_host <address>
-// Prints "start: <mapped>", "fetched: <text of member a>", "released: <mapped>"; exit code 1
-// when a step fails or does not finish within a generous bound.
+//   network_host <address> <report file>
+// Writes "start: <mapped>", "fetched: <text of member a>", "released: <mapped>" into the report
+// file; exit code 1 when a step fails or does not finish within a generous bound.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 #include <cstdio>
 #include <functional>
@@ -39,19 +40,25 @@ bool PumpUntil(const std::function<bool()>& done) {
   return true;
 }
 
-void Say(const char* step, const QString& text) { std::printf("%s: %s\n", step, text.toLocal8Bit().constData()); }
+// One line of the report.
+void Say(QFile& report, const char* step, const QString& text) {
+  report.write(QByteArray(step) + ": " + text.toUtf8() + '\n');
+  report.flush();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
+  if (argc < 3) return 2;
   QCoreApplication application(argc, argv);
+  QFile report(QString::fromLocal8Bit(argv[2]));
+  if (!report.open(QIODevice::WriteOnly)) return 2;
   try {
     const auto manager = Service<IYBCManager>(YBC_KIND_MANAGER);
     const auto internet = Service<IYBCInternet>(YBC_KIND_INTERNET);
     const auto config = Service<IYBCConfig>(YBC_KIND_CONFIG2);
     const auto utils = Service<IYBCUtils>(YBC_KIND_UTILS);
-    Say("start", ybc::test::MappedNetworkStack());
+    Say(report, "start", ybc::test::MappedNetworkStack());
 
     const auto data = Service<IYBCData>(YBC_KIND_DATA);
     Check(data->SetString(BStr(u"type"), BStr(u"HTTPGET")));
@@ -63,12 +70,12 @@ int main(int argc, char** argv) {
     if (!task || !PumpUntil([&] { return callback->Count() > 0; })) return 1;
     BStr text;
     Check(data->GetString(BStr(u"a"), text.Out()));
-    Say("fetched", QString::fromStdU16String(std::u16string(text.View())));
+    Say(report, "fetched", QString::fromStdU16String(std::u16string(text.View())));
 
     Check(manager->RemoveTask(task.Get()));
     task.Reset();
     if (!PumpUntil([] { return !ybc::test::MappedNetworkStack().contains(u"libYBCFrameworkNet.so"); })) return 1;
-    Say("released", ybc::test::MappedNetworkStack());
+    Say(report, "released", ybc::test::MappedNetworkStack());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

@@ -2,9 +2,12 @@
 // a host linking the framework as the program does reports what it has mapped.
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
 
+#include "child_process.h"
 #include "http_test_server.h"
 
 namespace {
@@ -25,11 +28,14 @@ TEST(NetworkOnDemandTest, NothingOfTheStackIsMappedUntilATaskFetchesAndItGoesAft
   });
   server.Start();
 
-  QProcess host;
-  host.start(QStringLiteral(YBC_NETWORK_HOST), {QString::fromStdString(server.Url("/doc"))});
-  ASSERT_TRUE(host.waitForFinished(180000)) << "the host did not end";
-  const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
-  EXPECT_EQ(host.exitCode(), 0) << output.toStdString() << host.readAllStandardError().toStdString();
+  QTemporaryDir folder;
+  const QString reportFile = folder.filePath(QStringLiteral("report.txt"));
+  auto host = ybc::test::ChildProcess::Start({YBC_NETWORK_HOST, server.Url("/doc"), reportFile.toStdString()});
+  ASSERT_TRUE(host);
+  const std::optional<int> status = host->Wait(std::chrono::seconds(180));
+  QFile report(reportFile);
+  const QString output = report.open(QIODevice::ReadOnly) ? QString::fromUtf8(report.readAll()) : QString();
+  EXPECT_EQ(status, 0) << "the host's own messages are above; its report:\n" << output.toStdString();
   const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
 
   EXPECT_EQ(Step(lines, QStringLiteral("start")), QString()) << "mapped once the services are up";
