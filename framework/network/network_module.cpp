@@ -1,6 +1,8 @@
 // libYBCFrameworkNet.so: the framework's network, web and signature work with libcurl,
 // libxml2 and OpenSSL, loaded by the framework when a task first needs it
 // (base/network_module.h). Its one export makes the module.
+#include <openssl/crypto.h>
+
 #include <exception>
 #include <memory>
 
@@ -44,6 +46,11 @@ class TYBCNetworkModule final : public INetworkModule {
       : FCookies(std::make_shared<TYBCCookieStore>(TYBCCookieStore::UserFile(), &TYBCCookieStore::SystemNow)),
         FHttp(FCookies) {
     FCookies->Import(settings.Cookies);
+    // libcurl's start set up OpenSSL's state for this thread too, which OpenSSL frees at the
+    // thread's end. A task worker may still be running when the process exits, after
+    // OpenSSL's own exit handler, and that state would be lost: it goes now, and comes back
+    // only if this thread uses OpenSSL again.
+    OPENSSL_thread_stop();
     FInternet = MakeObject<TYBCInternet, IYBCInternet>(
         FCookies, TYBCInternet::kCheckInterval,
         std::make_shared<TYBCPageService>(settings.Config, settings.CacheFolder));
