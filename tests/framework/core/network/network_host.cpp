@@ -1,6 +1,7 @@
 // A host that links the framework the way the program does. It says which libraries of the
 // network stack are mapped once the services are up, runs an HTTPGET task against the address
-// given, and says it again once the task is removed and the network library let go.
+// given, and says it again once the task is removed and the network library, libcurl and
+// libxml2 are unmapped (OpenSSL marks its own libraries never to be unloaded).
 //   network_host <address> <report file>
 // Writes "start: <mapped>", "fetched: <text of member a>", "released: <mapped>" into the report
 // file; exit code 1 when a step fails or does not finish within a generous bound.
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
     const auto data = Service<IYBCData>(YBC_KIND_DATA);
     Check(data->SetString(BStr(u"type"), BStr(u"HTTPGET")));
     Check(data->SetString(BStr(u"url"), BStr(std::string(argv[1]))));
+    // One run: the next would come an hour later, so no worker is left when the host ends.
     Check(data->SetInt64(BStr(u"interval"), 1));
+    Check(data->SetInt64(BStr(u"interval2"), 3600000));
     const auto callback = ybc::MakeObject<ybc::test::TestCallback, ybc::test::TestCallback>(data);
     ComPtr<IYBCScheduleTask> task;
     Check(manager->CreateTask(callback.Get(), task.Out()));
@@ -74,8 +77,14 @@ int main(int argc, char** argv) {
 
     Check(manager->RemoveTask(task.Get()));
     task.Reset();
-    if (!PumpUntil([] { return !ybc::test::MappedNetworkStack().contains(u"libYBCFrameworkNet.so"); })) return 1;
+    // The worker unloads the library, one mapping after the other: the wait is for all of them.
+    const bool released = PumpUntil([] {
+      const QString mapped = ybc::test::MappedNetworkStack();
+      return !mapped.contains(u"libYBCFrameworkNet.so") && !mapped.contains(u"libcurl.so") &&
+             !mapped.contains(u"libxml2.so");
+    });
     Say(report, "released", ybc::test::MappedNetworkStack());
+    if (!released) return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
