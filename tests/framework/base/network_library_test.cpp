@@ -50,10 +50,11 @@ TEST_F(NetworkLibraryTest, TheFirstLeaseLoadsTheLibraryAndTheLastOneUnloadsIt) {
 }
 
 TEST_F(NetworkLibraryTest, TwoFetchesAtOnceShareOneLoad) {
-  ybc::test::HttpTestServer server;
   std::mutex lock;
   std::condition_variable arrived;
   int waiting = 0;
+  // After what its handlers use, so that it stops (and waits for them) first.
+  ybc::test::HttpTestServer server;
   // Each request is answered once both have arrived, so both leases are held at once.
   server.Server().Get("/both", [&](const httplib::Request&, httplib::Response& response) {
     std::unique_lock hold(lock);
@@ -76,6 +77,7 @@ TEST_F(NetworkLibraryTest, TwoFetchesAtOnceShareOneLoad) {
   std::thread two(fetch);
   one.join();
   two.join();
+  server.Stop();
   EXPECT_EQ(answered.load(), 2);
   EXPECT_EQ(waiting, 2);
   EXPECT_EQ(FLibrary.Loads(), 1);
