@@ -22,6 +22,7 @@
 #define YBC_ACQUIRE(...) YBC_THREAD_ATTRIBUTE(acquire_capability(__VA_ARGS__))
 #define YBC_RELEASE(...) YBC_THREAD_ATTRIBUTE(release_capability(__VA_ARGS__))
 #define YBC_EXCLUDES(...) YBC_THREAD_ATTRIBUTE(locks_excluded(__VA_ARGS__))
+#define YBC_TRY_ACQUIRE(...) YBC_THREAD_ATTRIBUTE(try_acquire_capability(__VA_ARGS__))
 // For the few functions whose locking the analysis cannot follow; each use says why.
 #define YBC_NO_THREAD_SAFETY_ANALYSIS YBC_THREAD_ATTRIBUTE(no_thread_safety_analysis)
 
@@ -30,6 +31,7 @@ namespace ybc {
 class YBC_CAPABILITY("mutex") TYBCMutex {
  public:
   void lock() YBC_ACQUIRE() { FMutex.lock(); }
+  bool try_lock() YBC_TRY_ACQUIRE(true) { return FMutex.try_lock(); }
   void unlock() YBC_RELEASE() { FMutex.unlock(); }
 
  private:

@@ -20,4 +20,8 @@ class SharedLibrary {
 // given, then says why.
 std::unique_ptr<SharedLibrary> LoadSharedLibrary(const std::string& path, std::string* error = nullptr);
 
+// The file of the loaded library or program whose code or data holds address; empty when
+// none does.
+std::string LoadedFileOf(const void* address);
+
 }  // namespace platform

@@ -4,13 +4,14 @@
 #include <utility>
 
 #include "archive/seven_zip.h"
+#include "base/network_library.h"
 #include "base/text.h"
 #include "core/clock.h"
+#include "core/internet_on_demand.h"
 #include "core/manager.h"
 #include "core/schedule_task_factory.h"
 #include "core/utils.h"
 #include "data/data.h"
-#include "net/internet.h"
 #include "platform/folders.h"
 #include "platform/never_destroyed.h"
 #include "platform/tick_source.h"
@@ -20,7 +21,6 @@
 #include "storage/debugger.h"
 #include "tasks/worker_threads.h"
 #include "update/update_installer.h"
-#include "web/page_service.h"
 
 namespace ybc {
 
@@ -68,15 +68,17 @@ void TYBCRegistry::Load() {
   // 3. The shared clock, which starts at this moment.
   Clock = MakeObject<TYBCClock, IYBCClock>(Ticks);
 
-  // 4. The internet service, with page saving capped by the master settings.
-  Internet = MakeObject<TYBCInternet, IYBCInternet>(
-      TYBCCookieStore::User(), TYBCInternet::kCheckInterval,
-      std::make_shared<TYBCPageService>([this] { return Config; },
-                                        [this] {
-                                          BStr folder;
-                                          if (Manager) Check(Manager->GetCacheFolder(folder.Out()));
-                                          return FromBStr(folder.Get());
-                                        }));
+  // 4. The internet service, with page saving capped by the master settings. What needs the
+  // network library loads it when first asked, so nothing of it is mapped at start.
+  TYBCNetworkSettings network;
+  network.Config = [this] { return Config; };
+  network.CacheFolder = [this] {
+    BStr folder;
+    if (Manager) Check(Manager->GetCacheFolder(folder.Out()));
+    return FromBStr(folder.Get());
+  };
+  NetworkLibrary().SetSettings(std::move(network));
+  Internet = MakeObject<TYBCInternetOnDemand, IYBCInternet>(NetworkLibrary(), kCheckInterval);
 
   // 5. The manager, whose task thread starts with it.
   const auto report = [this](const QString& line) { Report(line); };
@@ -122,6 +124,7 @@ void TYBCRegistry::Report(const QString& line) {
 // tasks end before the services do. Releasing the manager drops the current application
 // database reference and the single-instance search texts.
 void TYBCRegistry::Unload() {
+  NetworkLibrary().Hold();
   if (Manager) Manager->Shutdown();
   WorkerThreads().JoinAll(kWorkerWait);
   Clock.Reset();
@@ -131,6 +134,7 @@ void TYBCRegistry::Unload() {
   Internet.Reset();
   Manager.Reset();
   Utils.Reset();
+  NetworkLibrary().LetGo();
 }
 
 ComPtr<IYBCInterface> TYBCRegistry::Query(int32_t kind) const {

@@ -23,6 +23,8 @@ class TYBCRegistry {
   void Unload();
 
   static constexpr std::chrono::seconds kWorkerWait{5};
+  // How often watched addresses are checked.
+  static constexpr std::chrono::milliseconds kCheckInterval{10000};
   // The result of YBCQueryInterface for a kind: a singleton, a new object, or nil.
   ComPtr<IYBCInterface> Query(int32_t kind) const;
 

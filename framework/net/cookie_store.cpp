@@ -110,12 +110,25 @@ TYBCCookieStore::TYBCCookieStore(QString file, NowFunction clock) : FFile(std::m
 
 TYBCCookieStore::~TYBCCookieStore() { curl_share_cleanup(FShare); }
 
+QString TYBCCookieStore::UserFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/YBCFramework/cookies.txt");
+}
+
 std::shared_ptr<TYBCCookieStore> TYBCCookieStore::User() {
   static const std::shared_ptr<TYBCCookieStore> store =
-      std::make_shared<TYBCCookieStore>(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                            QStringLiteral("/YBCFramework/cookies.txt"),
-                                        &TYBCCookieStore::SystemNow);
+      std::make_shared<TYBCCookieStore>(UserFile(), &TYBCCookieStore::SystemNow);
   return store;
+}
+
+QList<QByteArray> TYBCCookieStore::Export() { return Lines(); }
+
+void TYBCCookieStore::Import(const QList<QByteArray>& lines) {
+  const qint64 now = FNow();
+  for (const QByteArray& line : lines) {
+    CookieLine cookie;
+    if (CookieLine::Parse(line, cookie) && (cookie.Expires == 0 || cookie.Expires > now)) AddLine(cookie.Format());
+  }
 }
 
 void TYBCCookieStore::Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {

@@ -30,6 +30,13 @@ class TYBCCookieStore {
   // The store of this process: "YBCFramework/cookies.txt" in the user's data folder
   // ($XDG_DATA_HOME, by default ~/.local/share).
   static std::shared_ptr<TYBCCookieStore> User();
+  // The file of that store.
+  static QString UserFile();
+
+  // Every cookie of the store, session cookies included, as Netscape cookie lines.
+  QList<QByteArray> Export();
+  // Adds cookie lines such as Export gives; those that have expired by the clock are left out.
+  void Import(const QList<QByteArray>& lines);
 
   // Makes a request send the store's cookies and keep those it receives.
   void Attach(CurlEasy& request);

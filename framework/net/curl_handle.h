@@ -9,8 +9,16 @@
 
 namespace ybc {
 
-// Initialises libcurl once per process.
+// Initialises libcurl once per process (once per load of the library that holds this code).
 void InitCurl();
+// Balances InitCurl, when it ran, in a library about to be unloaded; no handle may be left.
+void EndCurl();
+
+// Notes a request that ended with code: one given up before its host was looked up leaves
+// libcurl's lookup thread running libcurl's code (it is let go, not waited for).
+void NoteLookup(CURL* request, CURLcode code);
+// True once such a request was noted.
+bool LookupAbandoned();
 
 class CurlError : public std::runtime_error {
  public:

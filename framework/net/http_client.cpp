@@ -75,6 +75,7 @@ class THttpTransfer {
     FOnResponse = &onResponse;
     FOnData = &onData;
     const CURLcode code = curl_easy_perform(FRequest.Get());
+    NoteLookup(FRequest.Get(), code);
     bool ok = code == CURLE_OK && !FStopped;
     if (ok && !FStarted) ok = Start();
     try {
@@ -244,7 +245,9 @@ bool TYBCHttpClient::CanConnect(const QString& url, const std::atomic<bool>* can
   SetCommonOptions(request, url, cancel);
   request.Set(CURLOPT_CONNECTTIMEOUT, kCheckTimeoutSeconds);
   request.Set(CURLOPT_CONNECT_ONLY, 1L);
-  return curl_easy_perform(request.Get()) == CURLE_OK;
+  const CURLcode code = curl_easy_perform(request.Get());
+  NoteLookup(request.Get(), code);
+  return code == CURLE_OK;
 }
 
 }  // namespace ybc

@@ -1,6 +1,6 @@
 #include "net/internet.h"
 
-#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "base/parameters.h"
@@ -39,9 +39,13 @@ using namespace ybc;
 TYBCInternet::TYBCInternet(std::shared_ptr<TYBCCookieStore> cookies, std::chrono::milliseconds checkInterval,
                            std::shared_ptr<IWebPages> pages)
     : FHttp(std::move(cookies)),
-      FCheckInterval(checkInterval),
       FPages(std::move(pages)),
-      FTracking(std::make_shared<TYBCTrackingTable>()) {}
+      FTracker(std::make_unique<TYBCConnectionTracker>(
+          [this] {
+            return
+                [this](const QString& url, const std::atomic<bool>* cancel) { return FHttp.CanConnect(url, cancel); };
+          },
+          checkInterval)) {}
 
 IWebPages& TYBCInternet::Pages() const {
   if (!FPages) throw std::logic_error("the internet service has no page operations");
@@ -78,28 +82,14 @@ YBCResult TYBCInternet::LoadFromUrl(YBCBStr url, IYBCHtmlDocument** document) {
   });
 }
 
-TYBCInternet::~TYBCInternet() {
-  TYBCLock lock(FThreadLock);
-  if (FCheckThread) FCheckThread->Stop();
-  for (const auto& thread : FStoppedThreads) thread->Stop();
-  // Each thread is waited for as it is destroyed.
-  FCheckThread.reset();
-  FStoppedThreads.clear();
-}
+TYBCInternet::~TYBCInternet() = default;
 
 YBCResult TYBCInternet::CheckConnection(YBCBStr url, YBCBool* reachable) {
   return Guard([&] {
     ClearOut(reachable);
     const QString address = FromBStr(url);
-    {
-      TYBCLock lock(FTracking->Lock);
-      const TYBCTrackingTable::Entry* entry = FTracking->Find(address);
-      if (entry != nullptr && entry->AutoTrack && entry->Checked) {
-        *reachable = YBCFromBool(entry->Status);
-        return;
-      }
-    }
-    *reachable = YBCFromBool(FHttp.CanConnect(address, nullptr));
+    const std::optional<bool> known = FTracker->Known(address);
+    *reachable = YBCFromBool(known ? *known : FHttp.CanConnect(address, nullptr));
   });
 }
 
@@ -177,32 +167,5 @@ YBCResult TYBCInternet::SetCookie(YBCBStr url, YBCBStr data, YBCBStr name, YBCBo
 }
 
 YBCResult TYBCInternet::TrackConnection(YBCBStr url, YBCBool watch, IYBCCallback* callback) {
-  return Guard([&] {
-    const QString address = FromBStr(url);
-    bool anyWatched = false;
-    // The callback replaced is released outside the lock: its release may run caller code.
-    ComPtr<IYBCCallback> previous(callback);
-    {
-      TYBCLock lock(FTracking->Lock);
-      std::swap(FTracking->Callback, previous);
-      TYBCTrackingTable::Entry* entry = FTracking->Find(address);
-      if (entry == nullptr) entry = &FTracking->Entries.emplace_back(TYBCTrackingTable::Entry{address});
-      entry->Status = false;
-      entry->Checked = false;
-      entry->AutoTrack = YBCToBool(watch);
-      anyWatched = std::any_of(FTracking->Entries.begin(), FTracking->Entries.end(),
-                               [](const TYBCTrackingTable::Entry& e) { return e.AutoTrack; });
-    }
-    TYBCLock lock(FThreadLock);
-    std::erase_if(FStoppedThreads, [](const auto& thread) { return !thread->Running(); });
-    if (FCheckThread && (!anyWatched || !FCheckThread->Running())) {
-      FCheckThread->Stop();
-      FStoppedThreads.push_back(std::move(FCheckThread));
-    }
-    if (anyWatched && !FCheckThread) {
-      FCheckThread = std::make_unique<TYBCInternetCheckThread>(FTracking, FHttp, FCheckInterval);
-    }
-  });
+  return Guard([&] { FTracker->Track(FromBStr(url), YBCToBool(watch), callback); });
 }
-
-// Page saving needs the HTML engine; until it is built both operations report failure.

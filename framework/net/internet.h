@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "abi/ybc_framework.h"
 #include "abi/ybc_html.h"
@@ -15,12 +14,10 @@
 #include "net/cookie_store.h"
 #include "net/http_client.h"
 #include "net/web_pages.h"
-#include "platform/mutex.h"
 
 namespace ybc {
 
-class TYBCInternetCheckThread;
-struct TYBCTrackingTable;
+class TYBCConnectionTracker;
 
 // Requests for framework workers (the update worker, the HTTP tasks), with the user's
 // cookie store like the interface operations, plus a cap and a cancellation token:
@@ -76,12 +73,7 @@ class TYBCInternet final : public TYBCInterfacedObject<IYBCInternet, IYBCHtmlLoa
   ybc::IWebPages& Pages() const;
 
   ybc::TYBCHttpClient FHttp;
-  const std::chrono::milliseconds FCheckInterval;
   const std::shared_ptr<ybc::IWebPages> FPages;
-  std::shared_ptr<ybc::TYBCTrackingTable> FTracking;
-  // Guards the thread fields; callers may track addresses from any thread.
-  ybc::TYBCMutex FThreadLock;
-  std::unique_ptr<ybc::TYBCInternetCheckThread> FCheckThread YBC_GUARDED_BY(FThreadLock);
-  // Threads told to stop and not yet waited for.
-  std::vector<std::unique_ptr<ybc::TYBCInternetCheckThread>> FStoppedThreads YBC_GUARDED_BY(FThreadLock);
+  // Last, so that its check threads end before the client they use goes.
+  const std::unique_ptr<ybc::TYBCConnectionTracker> FTracker;
 };

@@ -1,8 +1,9 @@
 #include "net/internet_check_thread.h"
 
+#include <algorithm>
+
 #include "base/sync_helper.h"
 #include "base/text.h"
-#include "net/http_client.h"
 #include "platform/error_throttle.h"
 
 namespace ybc {
@@ -14,9 +15,9 @@ TYBCTrackingTable::Entry* TYBCTrackingTable::Find(const QString& url) {
   return nullptr;
 }
 
-TYBCInternetCheckThread::TYBCInternetCheckThread(std::shared_ptr<TYBCTrackingTable> table, const TYBCHttpClient& http,
+TYBCInternetCheckThread::TYBCInternetCheckThread(std::shared_ptr<TYBCTrackingTable> table, Checker checker,
                                                  std::chrono::milliseconds interval)
-    : FTable(std::move(table)), FHttp(http), FInterval(interval), FThread([this] { Execute(); }) {}
+    : FTable(std::move(table)), FChecker(std::move(checker)), FInterval(interval), FThread([this] { Execute(); }) {}
 
 TYBCInternetCheckThread::~TYBCInternetCheckThread() {
   Stop();
@@ -55,7 +56,7 @@ void TYBCInternetCheckThread::Pass() {
     });
   }
   for (const QString& url : watched) {
-    const bool reachable = FHttp.CanConnect(url, &FStop);
+    const bool reachable = FChecker(url, &FStop);
     if (FStop) return;
     ComPtr<IYBCCallback> callback;
     {
@@ -96,6 +97,51 @@ void TYBCInternetCheckThread::Report(const ComPtr<IYBCCallback>& callback, const
     Check(callback->Notify());
     Store(url, reachable);
   });
+}
+
+TYBCConnectionTracker::TYBCConnectionTracker(CheckerFactory checker, std::chrono::milliseconds interval)
+    : FCheckerFactory(std::move(checker)), FInterval(interval), FTable(std::make_shared<TYBCTrackingTable>()) {}
+
+TYBCConnectionTracker::~TYBCConnectionTracker() {
+  TYBCLock lock(FThreadLock);
+  if (FCheckThread) FCheckThread->Stop();
+  for (const auto& thread : FStoppedThreads) thread->Stop();
+  // Each thread is waited for as it is destroyed.
+  FCheckThread.reset();
+  FStoppedThreads.clear();
+}
+
+std::optional<bool> TYBCConnectionTracker::Known(const QString& url) {
+  TYBCLock lock(FTable->Lock);
+  const TYBCTrackingTable::Entry* entry = FTable->Find(url);
+  if (entry != nullptr && entry->AutoTrack && entry->Checked) return entry->Status;
+  return std::nullopt;
+}
+
+void TYBCConnectionTracker::Track(const QString& url, bool watch, IYBCCallback* callback) {
+  bool anyWatched = false;
+  // The callback replaced is released outside the lock: its release may run caller code.
+  ComPtr<IYBCCallback> previous(callback);
+  {
+    TYBCLock lock(FTable->Lock);
+    std::swap(FTable->Callback, previous);
+    TYBCTrackingTable::Entry* entry = FTable->Find(url);
+    if (entry == nullptr) entry = &FTable->Entries.emplace_back(TYBCTrackingTable::Entry{url});
+    entry->Status = false;
+    entry->Checked = false;
+    entry->AutoTrack = watch;
+    anyWatched = std::any_of(FTable->Entries.begin(), FTable->Entries.end(),
+                             [](const TYBCTrackingTable::Entry& e) { return e.AutoTrack; });
+  }
+  TYBCLock lock(FThreadLock);
+  std::erase_if(FStoppedThreads, [](const auto& thread) { return !thread->Running(); });
+  if (FCheckThread && (!anyWatched || !FCheckThread->Running())) {
+    FCheckThread->Stop();
+    FStoppedThreads.push_back(std::move(FCheckThread));
+  }
+  if (anyWatched && !FCheckThread) {
+    FCheckThread = std::make_unique<TYBCInternetCheckThread>(FTable, FCheckerFactory(), FInterval);
+  }
 }
 
 }  // namespace ybc

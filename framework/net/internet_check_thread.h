@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -15,8 +17,6 @@
 #include "platform/mutex.h"
 
 namespace ybc {
-
-class TYBCHttpClient;
 
 // The watched addresses and the report callback, all under one lock.
 struct TYBCTrackingTable {
@@ -40,7 +40,10 @@ struct TYBCTrackingTable {
 // when told to stop or when a pass fails.
 class TYBCInternetCheckThread {
  public:
-  TYBCInternetCheckThread(std::shared_ptr<TYBCTrackingTable> table, const TYBCHttpClient& http,
+  // Whether a connection to an address's host can be made now; cancel cuts an attempt short.
+  using Checker = std::function<bool(const QString& url, const std::atomic<bool>* cancel)>;
+
+  TYBCInternetCheckThread(std::shared_ptr<TYBCTrackingTable> table, Checker checker,
                           std::chrono::milliseconds interval);
   TYBCInternetCheckThread(const TYBCInternetCheckThread&) = delete;
   TYBCInternetCheckThread& operator=(const TYBCInternetCheckThread&) = delete;
@@ -62,13 +65,44 @@ class TYBCInternetCheckThread {
   void Store(const QString& url, bool reachable);
 
   std::shared_ptr<TYBCTrackingTable> FTable;
-  const TYBCHttpClient& FHttp;
+  const Checker FChecker;
   const std::chrono::milliseconds FInterval;
   std::atomic<bool> FStop{false};
   std::atomic<bool> FEnded{false};
   TYBCMutex FSleepLock;
   std::condition_variable FWake;
   std::thread FThread;
+};
+
+// The connection tracking of an internet service: the watched addresses and the check thread
+// that runs while any address is watched. Any thread may use it.
+class TYBCConnectionTracker {
+ public:
+  // Makes the checker of each new check thread, on the thread that asks for tracking; what it
+  // holds is let go when that thread ends.
+  using CheckerFactory = std::function<TYBCInternetCheckThread::Checker()>;
+
+  TYBCConnectionTracker(CheckerFactory checker, std::chrono::milliseconds interval);
+  TYBCConnectionTracker(const TYBCConnectionTracker&) = delete;
+  TYBCConnectionTracker& operator=(const TYBCConnectionTracker&) = delete;
+  // Stops the check threads and waits for them.
+  ~TYBCConnectionTracker();
+
+  // The status last found for a watched address that has been checked; nothing otherwise.
+  std::optional<bool> Known(const QString& url);
+  // TrackConnection: watches the address or stops watching it, with callback as the report
+  // callback of every address; the check thread runs while any address is watched.
+  void Track(const QString& url, bool watch, IYBCCallback* callback);
+
+ private:
+  const CheckerFactory FCheckerFactory;
+  const std::chrono::milliseconds FInterval;
+  std::shared_ptr<TYBCTrackingTable> FTable;
+  // Guards the thread fields; callers may track addresses from any thread.
+  TYBCMutex FThreadLock;
+  std::unique_ptr<TYBCInternetCheckThread> FCheckThread YBC_GUARDED_BY(FThreadLock);
+  // Threads told to stop and not yet waited for.
+  std::vector<std::unique_ptr<TYBCInternetCheckThread>> FStoppedThreads YBC_GUARDED_BY(FThreadLock);
 };
 
 }  // namespace ybc

@@ -1,13 +1,20 @@
 #include "tasks/http_get_task.h"
 
+#include "base/network_library.h"
 #include "base/text.h"
-#include "net/internet.h"
+#include "net/http_client.h"
 
 TYBCHTTPGetThread::TYBCHTTPGetThread(TYBCScheduleTask& task, QString url)
     : TYBCScheduleTaskThread(task), FUrl(std::move(url)) {}
 
 void TYBCHTTPGetThread::Execute() {
-  if (ybc::HttpGetTextCapped(FUrl, ybc::kHttpTextLimit, FText, &CancelFlag()) && !FText.isEmpty()) {
+  bool fetched = false;
+  {
+    // Held for the fetch alone: the callback is told with the library let go.
+    const ybc::TYBCNetworkLease network = ybc::NetworkLibrary().Acquire();
+    fetched = ybc::TYBCNetworkLease::Outcome(network->GetText(FUrl, ybc::kHttpTextLimit, FText, &CancelFlag()));
+  }
+  if (fetched && !FText.isEmpty()) {
     Run([this](IYBCData& data) { ybc::Check(data.SetText(ybc::QBStr(FText))); });
   } else {
     Rearm();

@@ -1,105 +1,46 @@
 #include "update/publisher_key.h"
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
-#include <QFile>
-#include <QFileInfo>
-#include <cctype>
+#include "base/network_library.h"
+#include "platform/error_throttle.h"
 
 namespace ybc {
 
 namespace {
 
-constexpr int kRawKeyBytes = 32;
-constexpr int kSignatureBytes = 64;
-
-struct PkeyDeleter {
-  void operator()(EVP_PKEY* key) const noexcept { EVP_PKEY_free(key); }
-};
-struct MdCtxDeleter {
-  void operator()(EVP_MD_CTX* context) const noexcept { EVP_MD_CTX_free(context); }
-};
-struct BioDeleter {
-  void operator()(BIO* bio) const noexcept { BIO_free(bio); }
-};
-
-using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
-
-PkeyPtr ParseKey(const QByteArray& text) {
-  const QByteArray trimmed = text.trimmed();
-  if (trimmed.startsWith("-----BEGIN")) {
-    std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(trimmed.constData(), int(trimmed.size())));
-    if (!bio) return nullptr;
-    PkeyPtr key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return nullptr;
-    return key;
+// Runs check on the loaded network library; false when it cannot be loaded.
+template <class F>
+bool Checked(F&& check) {
+  try {
+    const TYBCNetworkLease network = NetworkLibrary().Acquire();
+    return check(*network);
+  } catch (const std::exception&) {
+    platform::ReportPassedOver("YBCFramework", "checking a publisher signature");
+    return false;
   }
-  if (trimmed.size() != qsizetype(2) * kRawKeyBytes) return nullptr;
-  for (char c : trimmed) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return nullptr;
-  }
-  const QByteArray raw = QByteArray::fromHex(trimmed);
-  return PkeyPtr(EVP_PKEY_new_raw_public_key(
-      EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(raw.constData()), size_t(raw.size())));
-}
-
-bool VerifyBytes(EVP_PKEY* key, const unsigned char* data, size_t size, const QByteArray& signature) {
-  if (key == nullptr || signature.size() != kSignatureBytes) return false;
-  std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> context(EVP_MD_CTX_new());
-  if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key) != 1) return false;
-  return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                          size_t(signature.size()), data, size) == 1;
-}
-
-// A regular file that is not a symbolic link and not larger than maxBytes.
-bool IsPlainFileWithin(const QString& file, qint64 maxBytes) {
-  const QFileInfo info(file);
-  return !info.isSymLink() && info.isFile() && info.size() <= maxBytes;
 }
 
 }  // namespace
 
-struct TYBCPublisherKey::Key {
-  PkeyPtr Pkey;
-};
-
 TYBCPublisherKey::TYBCPublisherKey() = default;
 
-TYBCPublisherKey::TYBCPublisherKey(const QByteArray& text) {
-  PkeyPtr key = ParseKey(text);
-  if (key) FKey = std::make_shared<const Key>(Key{std::move(key)});
-}
+TYBCPublisherKey::TYBCPublisherKey(const QByteArray& text) : FText(text.trimmed()) {}
 
 TYBCPublisherKey::TYBCPublisherKey(const TYBCPublisherKey&) = default;
 TYBCPublisherKey& TYBCPublisherKey::operator=(const TYBCPublisherKey&) = default;
 TYBCPublisherKey::~TYBCPublisherKey() = default;
 
-bool TYBCPublisherKey::Valid() const { return FKey != nullptr; }
+// Without a key nothing is loaded.
+bool TYBCPublisherKey::Valid() const {
+  return !FText.isEmpty() && Checked([&](INetworkModule& network) { return network.ValidKey(FText); });
+}
 
 bool TYBCPublisherKey::Verify(const QByteArray& data, const QByteArray& signature) const {
-  if (!FKey) return false;
-  return VerifyBytes(FKey->Pkey.get(), reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()),
-                     signature);
+  return !FText.isEmpty() && Checked([&](INetworkModule& network) { return network.Verify(FText, data, signature); });
 }
 
 bool TYBCPublisherKey::VerifyFile(const QString& file, const QString& signatureFile, qint64 maxBytes) const {
-  if (!FKey) return false;
-  if (!IsPlainFileWithin(file, maxBytes) || !IsPlainFileWithin(signatureFile, kMaxSignatureBytes)) return false;
-  QFile signatureStream(signatureFile);
-  if (!signatureStream.open(QIODevice::ReadOnly)) return false;
-  const QByteArray signature = signatureStream.read(kMaxSignatureBytes + 1);
-  QFile content(file);
-  if (!content.open(QIODevice::ReadOnly)) return false;
-  const qint64 size = content.size();
-  if (size > maxBytes) return false;
-  if (size == 0) return VerifyBytes(FKey->Pkey.get(), nullptr, 0, signature);
-  // Ed25519 signs the whole message at once; a mapping keeps large packages off the heap.
-  const uchar* mapped = content.map(0, size);
-  if (mapped == nullptr) return false;
-  const bool verified = VerifyBytes(FKey->Pkey.get(), mapped, size_t(size), signature);
-  content.unmap(const_cast<uchar*>(mapped));
-  return verified;
+  return !FText.isEmpty() &&
+         Checked([&](INetworkModule& network) { return network.VerifyFile(FText, file, signatureFile, maxBytes); });
 }
 
 }  // namespace ybc

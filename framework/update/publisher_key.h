@@ -1,9 +1,10 @@
-// The update publisher's Ed25519 public key and the checks of its detached signatures.
+// The update publisher's Ed25519 public key and the checks of its detached signatures. The key
+// is kept as its text; each check runs in the network library (base/network_library.h), which
+// holds it for the length of the check.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-#include <memory>
 
 namespace ybc {
 
@@ -18,6 +19,8 @@ class TYBCPublisherKey {
   TYBCPublisherKey& operator=(const TYBCPublisherKey&);
   ~TYBCPublisherKey();
 
+  // A check that cannot be made (the network library cannot be loaded) fails, with a line on
+  // standard error.
   bool Valid() const;
   // True when signature is the key's Ed25519 signature of data.
   bool Verify(const QByteArray& data, const QByteArray& signature) const;
@@ -26,8 +29,7 @@ class TYBCPublisherKey {
   bool VerifyFile(const QString& file, const QString& signatureFile, qint64 maxBytes) const;
 
  private:
-  struct Key;
-  std::shared_ptr<const Key> FKey;
+  QByteArray FText;
 };
 
 // The key the build was configured with (the YBC_PUBLISHER_KEY setting).

@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "base/file_stream.h"
+#include "base/network_library.h"
 #include "base/text.h"
 #include "data/data.h"
 #include "data/data_json.h"
-#include "net/internet.h"
 #include "net/web_text.h"
 #include "platform/process.h"
 
@@ -38,9 +38,10 @@ class DownloadFolder {
   QString FPath;
 };
 
-bool Download(const QString& url, const QString& file, qint64 maxBytes, const std::atomic<bool>& cancel) {
+bool Download(ybc::INetworkModule& network, const QString& url, const QString& file, qint64 maxBytes,
+              const std::atomic<bool>& cancel) {
   auto stream = ybc::MakeObject<ybc::FileStream, IStream>(QFile::encodeName(file).toStdString(), true);
-  return ybc::HttpDownloadCapped(url, stream.Get(), nullptr, uint64_t(maxBytes), &cancel);
+  return ybc::TYBCNetworkLease::Outcome(network.Download(url, stream.Get(), nullptr, uint64_t(maxBytes), &cancel));
 }
 
 // Copies source over target; target is replaced only once the copy is complete.
@@ -66,8 +67,17 @@ TYBCUpdateThread::TYBCUpdateThread(TYBCScheduleTask& task, QString url, int32_t 
 
 void TYBCUpdateThread::Execute() {
   try {
-    CheckForUpdate();
+    bool stored = false;
+    {
+      // The network library is held for the check and let go before the callback is told.
+      const ybc::TYBCNetworkLease network = ybc::NetworkLibrary().Acquire();
+      FNetwork = &*network;
+      stored = CheckForUpdate();
+      FNetwork = nullptr;
+    }
+    stored ? Run() : Rearm();
   } catch (const std::exception& error) {
+    FNetwork = nullptr;
     // A check that fails (a malformed version, a full disk) is tried again after the next
     // wait, not only after a restart.
     std::fprintf(stderr, "YBCFramework: the update check failed: %s\n", error.what());
@@ -75,25 +85,25 @@ void TYBCUpdateThread::Execute() {
   }
 }
 
-void TYBCUpdateThread::CheckForUpdate() {
+bool TYBCUpdateThread::CheckForUpdate() {
   const ybc::TYBCVersion own = OwnVersion();
-  if (!Fetch(FUrl)) return Rearm();
+  if (!Fetch(FUrl)) return false;
   Check(FHolder->SetText(QBStr(FText)));
   FWork = ybc::DescriptionValue(*FHolder, QString::number(FAppId));
-  if (FWork.isEmpty() || !Fetch(FWork)) return Rearm();
+  if (FWork.isEmpty() || !Fetch(FWork)) return false;
   Check(FHolder->SetText(QBStr(FText)));
   Check(FHolder->GetData(BStr(u"update"), FEntry.Out()));
   while (FEntry && !Cancelled()) {
     if (Suitable(*FEntry, own)) {
       const QString package = ybc::DescriptionValue(*FEntry, QStringLiteral("package"));
       FWork = ybc::GetUrlFileName(package);
-      if (ybc::IsPlainFileName(FWork) && Store(*FEntry, package, FWork)) return Run();
+      if (ybc::IsPlainFileName(FWork) && Store(*FEntry, package, FWork)) return true;
     }
     ComPtr<IYBCData> next;
     Check(FEntry->GetNext(next.Out()));
     FEntry = next;
   }
-  Rearm();
+  return false;
 }
 
 ybc::TYBCVersion TYBCUpdateThread::OwnVersion() {
@@ -106,7 +116,7 @@ ybc::TYBCVersion TYBCUpdateThread::OwnVersion() {
 
 bool TYBCUpdateThread::Fetch(const QString& url) {
   FText.clear();
-  return ybc::HttpGetTextCapped(url, uint64_t(ybc::kMaxDocumentBytes), FText, &CancelFlag());
+  return ybc::TYBCNetworkLease::Outcome(FNetwork->GetText(url, uint64_t(ybc::kMaxDocumentBytes), FText, &CancelFlag()));
 }
 
 bool TYBCUpdateThread::Suitable(IYBCData& entry, const ybc::TYBCVersion& own) {
@@ -120,8 +130,10 @@ bool TYBCUpdateThread::Store(IYBCData& entry, const QString& package, const QStr
   const DownloadFolder download(TempFolder());
   const QString file = download.Path() + name;
   const QString signature = file + ybc::kSignatureSuffix;
-  if (!Download(package, file, ybc::kMaxPackageBytes, CancelFlag())) return false;
-  if (!Download(package + ybc::kSignatureSuffix, signature, ybc::kMaxSignatureBytes, CancelFlag())) return false;
+  if (!Download(*FNetwork, package, file, ybc::kMaxPackageBytes, CancelFlag())) return false;
+  if (!Download(*FNetwork, package + ybc::kSignatureSuffix, signature, ybc::kMaxSignatureBytes, CancelFlag())) {
+    return false;
+  }
   // Only a package signed by the publisher is kept.
   if (!FPublisherKey.VerifyFile(file, signature, ybc::kMaxPackageBytes)) return false;
   if (Cancelled()) return false;

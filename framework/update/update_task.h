@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "base/network_module.h"
 #include "tasks/http_get_task.h"
 #include "update/publisher_key.h"
 #include "update/update_package.h"
@@ -33,8 +34,8 @@ class TYBCUpdateThread : public TYBCScheduleTaskThread {
   void Execute() override;
 
  private:
-  // One check: index, description, the first suitable package.
-  void CheckForUpdate();
+  // One check: index, description, the first suitable package; true when one was stored.
+  bool CheckForUpdate();
   // The version a package must be newer than: the one waiting in update.conf, else the
   // running program's.
   ybc::TYBCVersion OwnVersion();
@@ -46,6 +47,8 @@ class TYBCUpdateThread : public TYBCScheduleTaskThread {
   bool Store(IYBCData& entry, const QString& package, const QString& name);
   QString TempFolder() const;
 
+  // The network library during the check.
+  ybc::INetworkModule* FNetwork = nullptr;
   QString FText;
   ybc::ComPtr<IYBCData> FHolder;
   ybc::ComPtr<IYBCData> FEntry;

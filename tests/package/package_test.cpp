@@ -123,6 +123,7 @@ TEST_F(PackageTest, HoldsWhatShipsAndNothingElse) {
       QStringLiteral("/usr/bin/yboffice"),
       QStringLiteral("/usr/lib/yboffice/YBOffice"),
       QStringLiteral("/usr/lib/yboffice/libYBCFramework.so"),
+      QStringLiteral("/usr/lib/yboffice/libYBCFrameworkNet.so"),
       QStringLiteral("/usr/lib/yboffice/libYBOfficeHook.so"),
       QStringLiteral("/usr/lib/yboffice/libYBOfficeMonitor.so"),
       QStringLiteral("/usr/lib/yboffice/YBOfficeSkin.rcc"),
@@ -176,7 +177,8 @@ TEST_F(PackageTest, DeclaresWhatItNeedsAtRunTime) {
 
 TEST_F(PackageTest, BinariesFindTheirLibrariesBesideThemselvesAndNameNoBuildFolder) {
   const QString folder = Package().Root + QLatin1String(kFolder);
-  for (const char* name : {"YBOffice", "libYBCFramework.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so"}) {
+  for (const char* name :
+       {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so"}) {
     const TCommandResult dynamic =
         RunCommand(QStringLiteral("readelf"), {QStringLiteral("-d"), folder + u'/' + QLatin1String(name)}, 30s);
     ASSERT_EQ(dynamic.Status, 0) << name << ": " << dynamic.Output.toStdString();
@@ -217,7 +219,8 @@ TEST_F(PackageTest, LintianReportsNoErrors) {
 TEST_F(PackageTest, ReleaseBinariesAreHardened) {
   if (!YBC_HARDENED) GTEST_SKIP() << "only release builds are hardened";
   const QString folder = Package().Root + QLatin1String(kFolder);
-  for (const char* name : {"YBOffice", "libYBCFramework.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so"}) {
+  for (const char* name :
+       {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so"}) {
     const TCommandResult elf =
         RunCommand(QStringLiteral("readelf"),
                    {QStringLiteral("-W"), QStringLiteral("-h"), QStringLiteral("-l"), QStringLiteral("-d"),
@@ -354,6 +357,8 @@ TEST_F(InstalledProgramTest, FindsItsSkinMediaAndLibrariesInItsFolderAndStartsTh
     EXPECT_TRUE(maps.contains(folder + u'/' + QLatin1String(name))) << name;
   }
   EXPECT_FALSE(maps.contains(QStringLiteral(YBC_BUILD_DIR)));
+  // The network library is loaded by the first network task, minutes after start.
+  EXPECT_FALSE(maps.contains(folder + QStringLiteral("/libYBCFrameworkNet.so")));
 
   EXPECT_FALSE(Balloon(3s)) << "the exercise media were not found; seen: "
                             << SaveScreenshot(Desktop->Screenshot(), "package_media_balloon");
