@@ -20,6 +20,7 @@
 #include "core/office_date.h"
 #include "core/office_schedule.h"
 #include "core/office_settings.h"
+#include "core/office_state.h"
 #include "core/office_statistics.h"
 #include "core/office_windows.h"
 #include "core/rest_plan.h"
@@ -65,6 +66,10 @@ class TYBCOfficeDB final : public QObject {
   TYBCOfficeDB(const TYBCOfficeDB&) = delete;
   TYBCOfficeDB& operator=(const TYBCOfficeDB&) = delete;
 
+  // Hears after every timer tick and every change from outside that State(), the next rest or
+  // the pause may show something new; may be empty.
+  std::function<void()> OnStateChanged;
+
   // Schedule.
   void TimerTick();
   void FlushStatistics(bool final);
@@ -81,6 +86,19 @@ class TYBCOfficeDB final : public QObject {
   bool CanTest() const { return true; }
   // The local date-time of the model's day clock.
   double Now() const;
+  // The local date-time the rest falls due at, to the millisecond; in the past when overdue.
+  double RestDueTime() const;
+
+  // Holds every reminder until the local date-time (a pause ends by itself, also across a
+  // restart); counting goes on. At its end the rest stands as the time worked made it. A time
+  // not ahead ends a pause instead. Closes the reminder popup.
+  void PauseUntil(double until);
+  void PauseFor(int minutes) { PauseUntil(office::AddSeconds(Now(), int64_t(minutes) * 60)); }
+  void Resume();
+  bool Paused() const;
+  // The local date-time the pause ends at, while one lasts.
+  std::optional<double> PausedUntil() const;
+  office::TOfficeState State() const;
   void SetFullScreen(bool active);
   // The machine is about to sleep (true: the statistics are written now) or has woken (false:
   // the time asleep was no computer time, and the schedule's display is renewed). Asleep,
@@ -137,6 +155,9 @@ class TYBCOfficeDB final : public QObject {
   void ArmTimer(int ticks);
   // Arms the timer again after the schedule moved outside its ticks.
   void RearmTimer();
+  void TellStateChanged();
+  // A pause stored by an earlier run that has not ended yet holds the reminders again.
+  void RestorePause();
   // Reports a line once per distinct text.
   void ReportOnce(const QString& line);
   // The reminder popup, unless it is up already.
@@ -156,6 +177,7 @@ class TYBCOfficeDB final : public QObject {
   office::TYBCRestPlan FPlan;
   bool FTestDone = false;
   YBCHandle FRemindWindow = 0;
+  double FPausedUntil = 0;
   std::optional<TNaturalRest> FLastNaturalRest;
   std::unique_ptr<QTimer> FTimer;
   int FArmedTicks = 1;
