@@ -17,7 +17,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev sqlite3
   xvfb xauth xdotool picom jwm openssl python3
-  sway wtype dbus-daemon desktop-file-utils appstream pulseaudio pulseaudio-utils
+  sway wtype dbus-daemon libglib2.0-bin desktop-file-utils appstream pulseaudio pulseaudio-utils
   # the Debian package: dependencies of the binaries, checks
   dpkg-dev file lintian
 )

@@ -10,7 +10,10 @@
 #include "platform/browser.h"
 #include "platform/input_source.h"
 #include "platform/install.h"
+#include "platform/remote_control.h"
 #include "platform/sleep_watch.h"
+#include "tray/remote_commands.h"
+#include "tray/remote_control_xml.h"
 
 QString MakerHomePage(IYBCConfig* config) {
   const QString built = QStringLiteral(YBC_HOME_PAGE);
@@ -84,5 +87,10 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
     return std::make_unique<TYBCOfficeDB>(std::move(model));
   };
   context.Controller.InputCountsAvailable = platform::InputCountsAvailable;
+  context.OfferRemoteControl = [debugger = framework.Debugger](platform::TRemoteCommands commands) {
+    return platform::OfferRemoteControl(QString::fromUtf16(office::kRemoteControlName),
+                                        QString::fromUtf8(office::kRemoteControlXml), std::move(commands),
+                                        [debugger](const QString& line) { ReportLine(*debugger, line); });
+  };
   return context;
 }

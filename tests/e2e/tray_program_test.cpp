@@ -310,7 +310,7 @@ TEST_F(TrayProgramTest, ASecondStartBringsTheFirstForwardOnTheMainPageAndEnds) {
   ASSERT_TRUE(window);
   const int mainPage = Desktop->WindowGeometry(*window)->height();
   // The report, then hidden by the close button.
-  TrayMenu({"Down", "Down", "Down", "Down", "Down", "Return"});  // "使用报告"
+  TrayMenu({"Down", "Down", "Down", "Down", "Down", "Down", "Return"});  // "使用报告"
   ASSERT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*window)->height() != mainPage; }, kPatience))
       << "the report did not show";
   Pause(800ms);
@@ -415,9 +415,9 @@ TEST_F(TrayProgramTest, PostponingFromTheTrayMenuDisablesItAndShowsTheBalloonOnl
   SaveScreenshot(Desktop->Screenshot(), "postponement_balloon");
 
   // The schedule now lies ahead: "推迟休息" is disabled and the keys skip it, reaching
-  // "健康测试", which opens the window on the welcome page.
-  TrayMenu({"Down", "Down", "Down", "Return"});
-  EXPECT_TRUE(MainWindow()) << "the third enabled item was the health test";
+  // "健康测试" after "暂停提醒", which opens the window on the welcome page.
+  TrayMenu({"Down", "Down", "Down", "Down", "Return"});
+  EXPECT_TRUE(MainWindow()) << "the fourth enabled item was the health test";
 }
 
 TEST_F(TrayProgramTest, PostponingWhileTheMainPageShowsNeedsNoBalloon) {
@@ -449,8 +449,8 @@ TEST_F(TrayProgramTest, BrightnessModesThroughTheMonitorLibraryAndTheSavedValueA
   };
   PlanExists();
   Start({"YBC_MONITOR_FILE=" + file.toStdString()});
-  // 显示器优化 is the sixth enabled item; in its menu 暗房模式 follows 显示器调整.
-  const std::vector<std::string> toModes{"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down"};
+  // 显示器优化 is the seventh enabled item; in its menu 暗房模式 follows 显示器调整.
+  const std::vector<std::string> toModes{"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down"};
   auto keys = toModes;
   keys.push_back("Return");
   TrayMenu(keys);
@@ -474,7 +474,7 @@ TEST_F(TrayProgramTest, APageSwitchAnimatesTheHeightInEighthsToTheExactNewHeight
   ASSERT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*window)->height() == kMainWindowHeight; }, kPatience));
   const int from = kMainWindowHeight;
   SizeRecorder recorder(Desktop->Display(), *window);
-  TrayMenu({"Down", "Down", "Down", "Down", "Return"});  // "健康测试": question 1
+  TrayMenu({"Down", "Down", "Down", "Down", "Down", "Return"});  // "健康测试": question 1
   // The server reports sizes in order: once question 1's height is seen, every step
   // before it has been seen too, however far behind the recorder ran.
   std::vector<int> heights;
