@@ -10,13 +10,13 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libxml2-dev libssl-dev
   libx11-dev libxi-dev libxss-dev libxtst-dev libxrandr-dev libddcutil-dev libpulse-dev
   libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libsystemd-dev
-  # exercise media: the spoken eye exercise, the animated films
-  espeak-ng lame libwebp-dev
+  # media: the spoken eye exercise, the animated films, the chime (python3)
+  espeak-ng lame libwebp-dev python3
   # run time: archive engine, fonts, media, Qt's own texts in Chinese
   p7zip-full fonts-wqy-microhei fonts-dseg gstreamer1.0-plugins-good qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev sqlite3
-  xvfb xauth xdotool picom jwm openssl python3
+  xvfb xauth xdotool picom jwm openssl
   sway wtype dbus-daemon libglib2.0-bin desktop-file-utils appstream pulseaudio pulseaudio-utils
   # the Debian package: dependencies of the binaries, checks
   dpkg-dev file lintian

@@ -59,6 +59,7 @@ TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
   FSchedule.Start(FContext.Ticks->Now());
   FSchedule.SetDeferOnFullScreen(FSettings.DeferOnFullScreen());
   FSchedule.SetDeferOnCall(FSettings.DeferOnCall());
+  FChime = FSettings.Chime();
   RestorePause();
   StartTimer();
 }
@@ -249,9 +250,12 @@ void TYBCOfficeDB::RunRestScreen() {
   // The screen is modal: the timer (and an exercise done meanwhile) enter the model until it
   // closes; the schedule holds every rest while the software rest lasts.
   TellStateChanged();
+  Chime();
   result = FContext.Windows->ShowRestScreen(uint16_t(FPlan.RestTime * 60));
   const uint32_t now = FContext.Ticks->Now();
   const bool stopped = result == office::kRestStoppedByUser;
+  // The countdown ran out: the user, looking away, hears that the rest is over.
+  if (!stopped) Chime();
   if (stopped) AddRest(false, FSchedule.SoftwareRestSoFar(now));
   FSchedule.RestScreenClosed(stopped, now);
   TellStateChanged();
@@ -340,6 +344,24 @@ void TYBCOfficeDB::SetDeferOnCall(bool value) {
   if (value == FSchedule.DeferOnCall()) return;
   FSchedule.SetDeferOnCall(value);
   FSettings.SetDeferOnCall(value);
+}
+
+void TYBCOfficeDB::SetChimeEnabled(bool value) {
+  FChime = value;
+  FSettings.SetChime(value);
+}
+
+void TYBCOfficeDB::Chime() {
+  // The call detector is asked only when there is something to play; one that fails keeps the
+  // chime quiet, never the rest from going on.
+  if (!FChime || !FContext.PlayChime) return;
+  try {
+    if (FContext.Calls->CallActive()) return;
+  } catch (const std::exception& error) {
+    ReportOnce(QStringLiteral("伏案宝: no chime, the call detector failed: ") + QString::fromLocal8Bit(error.what()));
+    return;
+  }
+  FContext.PlayChime();
 }
 
 bool TYBCOfficeDB::GetAutoRun() { return FSettings.AutoRun(); }

@@ -45,6 +45,8 @@ struct TYBCOfficeDBContext {
   QString ProgramFile;
   // Says a line on standard error and in the log; may be empty.
   std::function<void(const QString& line)> Report;
+  // Plays the chime; may be empty (no sound).
+  std::function<void()> PlayChime;
 };
 
 // The context of the running program: its tick counter, hook library, wall clock, screen
@@ -121,6 +123,11 @@ class TYBCOfficeDB final : public QObject {
   // Settings.
   void SetDeferOnFullScreen(bool value);
   void SetDeferOnCall(bool value);
+  bool ChimeEnabled() const { return FChime; }
+  void SetChimeEnabled(bool value);
+  // The chime of a rest's (or a short break's) begin and end: when the setting is on, and never
+  // during a call.
+  void Chime();
   bool GetAutoRun();
   void SetAutoRun(bool value);
   void UpdateAutoRunShortcut(bool enabled);
@@ -178,6 +185,7 @@ class TYBCOfficeDB final : public QObject {
   bool FTestDone = false;
   YBCHandle FRemindWindow = 0;
   double FPausedUntil = 0;
+  bool FChime = false;
   std::optional<TNaturalRest> FLastNaturalRest;
   std::unique_ptr<QTimer> FTimer;
   int FArmedTicks = 1;

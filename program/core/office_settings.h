@@ -22,6 +22,9 @@ class TOfficeSettings {
   bool TestDone() const;
   // Stores the date of the given date-time as the health test's.
   void SetTestDone(double now);
+  // Whether a chime sounds when a rest begins and ends; off unless the user switched it on.
+  bool Chime() const;
+  void SetChime(bool value);
   // The local date-time a pause of the reminders ends at; 0 when none was taken.
   double PausedUntil() const;
   void SetPausedUntil(double until);

@@ -194,6 +194,8 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   FConfirmRestNow = AddMenuItem(menu, exit, QStringLiteral("mnuTrayConfirmRestNow"), QStringLiteral("马上休息前询问"));
   FConfirmRestNow->setCheckable(true);
   FConfirmRestNow->setChecked(true);
+  FChime = AddMenuItem(menu, exit, QStringLiteral("mnuTrayChime"), QStringLiteral("提示音"));
+  FChime->setCheckable(true);
   AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep5"));
   FOnlineHelp = AddMenuItem(menu, exit, QStringLiteral("mnuTrayOnlineHelp"), QStringLiteral("在线帮助"));
   FFeedback = AddMenuItem(menu, exit, QStringLiteral("mnuTrayFeedback"), QStringLiteral("意见与问题反馈"));
@@ -216,6 +218,7 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   connect(FCallSetting, &QAction::triggered, this, [this] { mnuTrayCallSettingClick(); });
   connect(FAutoRun, &QAction::triggered, this, [this] { mnuTrayAutoRunClick(); });
   connect(FConfirmRestNow, &QAction::triggered, this, [this] { mnuTrayConfirmRestNowClick(); });
+  connect(FChime, &QAction::triggered, this, [this] { mnuTrayChimeClick(); });
   connect(FOnlineHelp, &QAction::triggered, this, [this] { mnuTrayOnlineHelpClick(); });
   connect(FFeedback, &QAction::triggered, this, [this] { mnuTrayFeedbackClick(); });
 }
@@ -366,6 +369,7 @@ void TYBCOfficeMainForm::TrayMenuPopup() {
   FCallSetting->setChecked(Model().DeferOnCall());
   FAutoRun->setChecked(Model().GetAutoRun());
   FConfirmRestNow->setChecked(office::RestNowAsks(FContext.RestWindows));
+  FChime->setChecked(Model().ChimeEnabled());
   for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) {
     mode->setEnabled(FBrightnessAvailable);
     mode->setToolTip(FBrightnessAvailable ? QString() : kBrightnessUnavailable);
@@ -507,6 +511,8 @@ void TYBCOfficeMainForm::mnuTrayAutoRunClick() { Model().SetAutoRun(!Model().Get
 void TYBCOfficeMainForm::mnuTrayConfirmRestNowClick() {
   office::SetRestNowAsks(FContext.RestWindows, !office::RestNowAsks(FContext.RestWindows));
 }
+
+void TYBCOfficeMainForm::mnuTrayChimeClick() { Model().SetChimeEnabled(!Model().ChimeEnabled()); }
 
 void TYBCOfficeMainForm::mnuTrayOnlineHelpClick() { OpenSitePage(QStringLiteral("/help")); }
 

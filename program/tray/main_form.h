@@ -112,6 +112,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   QAction* mnuTrayCallSetting() const { return FCallSetting; }
   QAction* mnuTrayAutoRun() const { return FAutoRun; }
   QAction* mnuTrayConfirmRestNow() const { return FConfirmRestNow; }
+  QAction* mnuTrayChime() const { return FChime; }
   QAction* mnuTrayOnlineHelp() const { return FOnlineHelp; }
   QAction* mnuTrayFeedback() const { return FFeedback; }
 
@@ -131,6 +132,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   void mnuTrayCallSettingClick();
   void mnuTrayAutoRunClick();
   void mnuTrayConfirmRestNowClick();
+  void mnuTrayChimeClick();
   void mnuTrayOnlineHelpClick();
   void mnuTrayFeedbackClick();
   void mnuTrayRestoreClick() override;
@@ -195,6 +197,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   QAction* FCallSetting = nullptr;
   QAction* FAutoRun = nullptr;
   QAction* FConfirmRestNow = nullptr;
+  QAction* FChime = nullptr;
   QAction* FOnlineHelp = nullptr;
   QAction* FFeedback = nullptr;
 };

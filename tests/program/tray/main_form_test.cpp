@@ -79,12 +79,12 @@ TEST_F(TrayTest, TrayMenuHoldsEveryItemInOrderBeforeExit) {
   TYBCOfficeMainForm& form = Make();
   QStringList names;
   for (QAction* action : form.TrayMenu()->actions()) names << action->objectName();
-  EXPECT_EQ(names, QStringList({"mnuTrayRestore", "mnuTraySep1",        "mnuTrayRestNow",  "mnuTrayRestDelay",
-                                "mnuTrayPause",   "mnuTrayResume",      "mnuTraySep2",     "mnuTrayTest",
-                                "mnuTrayReport",  "mnuTraySep3",        "mnuTrayMonitor",  "mnuTraySep4",
-                                "mnuTraySetting", "mnuTrayCallSetting", "mnuTrayAutoRun",  "mnuTrayConfirmRestNow",
-                                "mnuTraySep5",    "mnuTrayOnlineHelp",  "mnuTrayFeedback", "mnuTraySep6",
-                                "mnuTrayExit"}));
+  EXPECT_EQ(names, QStringList({"mnuTrayRestore", "mnuTraySep1",        "mnuTrayRestNow",    "mnuTrayRestDelay",
+                                "mnuTrayPause",   "mnuTrayResume",      "mnuTraySep2",       "mnuTrayTest",
+                                "mnuTrayReport",  "mnuTraySep3",        "mnuTrayMonitor",    "mnuTraySep4",
+                                "mnuTraySetting", "mnuTrayCallSetting", "mnuTrayAutoRun",    "mnuTrayConfirmRestNow",
+                                "mnuTrayChime",   "mnuTraySep5",        "mnuTrayOnlineHelp", "mnuTrayFeedback",
+                                "mnuTraySep6",    "mnuTrayExit"}));
 }
 
 TEST_F(TrayTest, TheAutoRunItemSpeaksOfLoggingInAndRestNowCanAskAgain) {
@@ -226,6 +226,18 @@ TEST_F(TrayTest, ThePauseSubmenuHoldsTheRemindersAndTheHintSaysUntilWhen) {
   EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(10, 0));
   form.TrayMenuPopup();
   EXPECT_FALSE(form.mnuTrayResume()->isVisible());
+}
+
+TEST_F(TrayTest, TheChimeItemIsOffByDefaultAndSwitchesTheModelsSetting) {
+  TYBCOfficeMainForm& form = Make();
+  form.TrayMenuPopup();
+  EXPECT_EQ(form.mnuTrayChime()->text(), QStringLiteral("提示音"));
+  ASSERT_TRUE(form.mnuTrayChime()->isCheckable());
+  EXPECT_FALSE(form.mnuTrayChime()->isChecked());
+  form.mnuTrayChime()->trigger();
+  EXPECT_TRUE(form.Model().ChimeEnabled());
+  form.TrayMenuPopup();
+  EXPECT_TRUE(form.mnuTrayChime()->isChecked());
 }
 
 TEST_F(TrayTest, SettingTheClockShowsTheSameDueMomentInTheShiftedTime) {
