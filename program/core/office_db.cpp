@@ -143,9 +143,13 @@ double TYBCOfficeDB::RestDueTime() const {
   return Now() + double(FSchedule.MillisecondsUntilRest(FContext.Ticks->Now())) / kMillisecondsPerDay;
 }
 
-void TYBCOfficeDB::PauseUntil(double until) {
+uint32_t TYBCOfficeDB::MillisecondsUntil(double until) const {
   const double days = std::min(until - Now(), kLongestPauseDays);
-  const auto milliseconds = uint32_t(std::max<int64_t>(std::llround(days * kMillisecondsPerDay), 0));
+  return uint32_t(std::max<int64_t>(std::llround(days * kMillisecondsPerDay), 0));
+}
+
+void TYBCOfficeDB::PauseUntil(double until) {
+  const uint32_t milliseconds = MillisecondsUntil(until);
   FSchedule.Pause(FContext.Ticks->Now(), milliseconds);
   FPausedUntil = milliseconds > 0 ? until : 0;
   FSettings.SetPausedUntil(FPausedUntil);
@@ -166,9 +170,9 @@ void TYBCOfficeDB::Resume() {
 
 void TYBCOfficeDB::RestorePause() {
   const double until = FSettings.PausedUntil();
-  if (until <= Now()) return;
-  const double days = std::min(until - Now(), kLongestPauseDays);
-  FSchedule.Pause(FContext.Ticks->Now(), uint32_t(std::llround(days * kMillisecondsPerDay)));
+  const uint32_t milliseconds = MillisecondsUntil(until);
+  if (milliseconds == 0) return;
+  FSchedule.Pause(FContext.Ticks->Now(), milliseconds);
   FPausedUntil = until;
 }
 

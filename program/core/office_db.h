@@ -165,6 +165,8 @@ class TYBCOfficeDB final : public QObject {
   void TellStateChanged();
   // A pause stored by an earlier run that has not ended yet holds the reminders again.
   void RestorePause();
+  // Milliseconds from now to the local date-time, 0 when it is not ahead, two days at most.
+  uint32_t MillisecondsUntil(double until) const;
   // Reports a line once per distinct text.
   void ReportOnce(const QString& line);
   // The reminder popup, unless it is up already.

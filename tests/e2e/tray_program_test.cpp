@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -431,6 +432,40 @@ TEST_F(TrayProgramTest, PostponingWhileTheMainPageShowsNeedsNoBalloon) {
   EXPECT_FALSE(Balloon(1500ms)) << "no balloon while the main page is in sight";
   EXPECT_TRUE(PumpUntil([&] { return Seen(*window).copy(kTimeLabel) != before; }, kPatience))
       << "the page shows the new time";
+}
+
+// The stored end of a pause of the reminders (a local date-time), 0 when there is none.
+double StoredPauseEnd() {
+  sqlite3* db = nullptr;
+  double until = 0;
+  if (sqlite3_open_v2(AppDatabase().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "select Value from YBC_CONFIG where Ident = '暂停提醒到.伏案宝'", -1, &statement,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      until = sqlite3_column_double(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return until;
+}
+
+TEST_F(TrayProgramTest, ThePauseSubmenuPausesTheReminders) {
+  PlanExists();
+  Start();
+  // "暂停提醒" is the fourth item; its submenu opens on "30 分钟".
+  TrayMenu({"Down", "Down", "Down", "Down", "Right"});
+  ASSERT_TRUE(PumpUntil([&] { return Desktop->FindWindows(MenuMatch()).size() == 2; }, kPatience))
+      << "the submenu did not open; seen: " << SaveScreenshot(Desktop->Screenshot(), "tray_menu_pause_missing");
+  Pause(500ms);
+  SaveScreenshot(Desktop->Screenshot(), "tray_menu_pause");
+  Desktop->Xdotool({"key", "Return"});
+  ASSERT_TRUE(PumpUntil([] { return StoredPauseEnd() > 0; }, kPatience)) << "no pause was stored";
+  const QDateTime now = QDateTime::currentDateTime();
+  const double today = double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
+  const double minutes = (StoredPauseEnd() - today) * 24 * 60;
+  EXPECT_NEAR(minutes, 30, 2);
 }
 
 TEST_F(TrayProgramTest, BrightnessModesThroughTheMonitorLibraryAndTheSavedValueAtExit) {
