@@ -94,7 +94,8 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   context.OfferRemoteControl = [debugger = framework.Debugger](platform::TRemoteCommands commands) {
     return platform::OfferRemoteControl(QString::fromUtf16(office::kRemoteControlName),
                                         QString::fromUtf8(office::kRemoteControlXml), std::move(commands),
-                                        [debugger](const QString& line) { ReportLine(*debugger, line); });
+                                        // A desktop without a session bus is no fault: the log says it.
+                                        [debugger](const QString& line) { debugger->WriteLog(office::ToBStr(line)); });
   };
   return context;
 }

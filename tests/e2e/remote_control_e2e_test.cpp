@@ -276,17 +276,36 @@ TEST_F(RemoteControlTest, WithoutARunningInstanceTheCommandLineSaysSo) {
   EXPECT_EQ(Command({"--status"}, nullptr, "unix:path=" + TestFile("no-bus")), 1) << "no session bus at all";
 }
 
+// The lines of the framework's log that hold the text.
+int LogLinesWith(const QString& text) {
+  const QString master = QDir::homePath() + QStringLiteral("/Documents/澄石工作室/Data/Master.db");
+  sqlite3* db = nullptr;
+  int count = 0;
+  if (sqlite3_open_v2(master.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray part = text.toUtf8();
+    if (sqlite3_prepare_v2(db, "select count(*) from YBC_LOG where instr(LogText, ?) > 0", -1, &statement, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(statement, 1, part.constData(), int(part.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return count;
+}
+
 TEST_F(RemoteControlTest, WithoutASessionBusTheProgramRunsAndSaysSoOnce) {
   Program.reset();
-  const std::string log = TestFile("no-bus.err");
+  const int before = LogLinesWith(QStringLiteral("no session bus"));
   auto alone = ChildProcess::Start(
-      {"sh", "-c", "export DBUS_SESSION_BUS_ADDRESS=\"$1\" DISPLAY=\"$2\" QT_QPA_PLATFORM=xcb; exec \"$3\" 2>\"$0\"",
-       log, "unix:path=" + TestFile("no-bus"), Desktop->Display(), YBC_PROGRAM});
+      {"sh", "-c", "export DBUS_SESSION_BUS_ADDRESS=\"$0\" DISPLAY=\"$1\" QT_QPA_PLATFORM=xcb; exec \"$2\"",
+       "unix:path=" + TestFile("no-bus"), Desktop->Display(), YBC_PROGRAM});
   ASSERT_TRUE(alone);
   ASSERT_TRUE(Desktop->FindTrayIcon(alone->Pid(), kPatience)) << "the tray icon did not dock";
-  EXPECT_TRUE(PumpUntil([&] { return ReadAll(log).contains(QLatin1String("no session bus")); }, kPatience))
-      << ReadAll(log).toStdString();
-  EXPECT_EQ(ReadAll(log).count(QLatin1String("control from scripts")), 1);
+  EXPECT_TRUE(PumpUntil([&] { return LogLinesWith(QStringLiteral("no session bus")) == before + 1; }, kPatience))
+      << "one line in the log";
   EXPECT_FALSE(alone->Wait(0ms)) << "it still runs";
 }
 
