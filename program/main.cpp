@@ -1,14 +1,18 @@
 // YBOffice, the tray program: binds the framework, registers the single instance, runs the
 // tray controller's window until it closes, then undoes the binding.
 //
-//   YBOffice          start (or bring the running instance to the front)
-//   YBOffice --quit   ask the running instance to end, as its "退出(&X)" does
+//   YBOffice                  start (or bring the running instance to the front)
+//   YBOffice --quit           ask the running instance to end, as its "退出(&X)" does
+//   YBOffice --rest-now       ask the running instance for a rest now (on the session bus)
+//   YBOffice --pause MINUTES  ... to pause its reminders; --resume to end the pause
+//   YBOffice --status         print its state and the next rest; exit 1 when none runs
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/framework_binding.h"
 #include "core/qt_text.h"
@@ -17,6 +21,7 @@
 #include "platform/window_directory.h"
 #include "skin/application.h"
 #include "skin/skin_unit.h"
+#include "tray/command_line.h"
 #include "tray/main_form.h"
 #include "tray/program_context.h"
 #include "tray/qt_translations.h"
@@ -103,6 +108,12 @@ int main(int argc, char** argv) {
   if (HasArgument(argc, argv, "--quit")) {
     QCoreApplication application(argc, argv);
     return QuitRunningInstance();
+  }
+  // The commands for a running instance need neither a display nor the framework.
+  for (const char* option : {"--rest-now", "--pause", "--resume", "--status"}) {
+    if (!HasArgument(argc, argv, option)) continue;
+    const QCoreApplication application(argc, argv);
+    return office::RunRemoteCommandLine(QCoreApplication::arguments()).value_or(2);
   }
 
   TYBCApplication application(argc, argv);

@@ -12,14 +12,14 @@ packages=(
   libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols libsystemd-dev
   # the skin's text face, cut from fonts-wqy-microhei (below) with fontTools
   python3-fonttools
-  # exercise media: the spoken eye exercise, the animated films
-  espeak-ng lame libwebp-dev
+  # media: the spoken eye exercise, the animated films, the chime (python3)
+  espeak-ng lame libwebp-dev python3
   # run time: archive engine, fonts, media, Qt's own texts in Chinese
   p7zip-full fonts-wqy-microhei fonts-dseg gstreamer1.0-plugins-good qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev sqlite3
-  xvfb xauth xdotool picom jwm openssl python3
-  sway wtype dbus-daemon desktop-file-utils appstream pulseaudio pulseaudio-utils
+  xvfb xauth xdotool picom jwm openssl
+  sway wtype dbus-daemon libglib2.0-bin desktop-file-utils appstream pulseaudio pulseaudio-utils
   # the Debian package: dependencies of the binaries, checks
   dpkg-dev file lintian
 )

@@ -4,7 +4,8 @@
 //   bench_model_day
 //
 // Prints the wake-ups of each and whether every decision (flushes with their times, offers,
-// postponements, natural and software rests) came at the same tick; exits 1 when not.
+// postponements, natural and software rests, the pause's end) came at the same tick; exits 1
+// when not. The same day without its pause of the reminders gives the pause's cost.
 #include <chrono>
 #include <cstdio>
 
@@ -14,6 +15,7 @@ int main() {
   const auto begin = std::chrono::steady_clock::now();
   const office::test::TScheduleDay ticking = office::test::RunScheduleDay(false);
   const office::test::TScheduleDay sleeping = office::test::RunScheduleDay(true);
+  const office::test::TScheduleDay unpaused = office::test::RunScheduleDay(true, 1000, false);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
   const bool same = ticking.Decisions == sleeping.Decisions;
   std::printf("a day of %zu decisions, simulated twice in %.0f ms\n", ticking.Decisions.size(), ms);
@@ -21,6 +23,8 @@ int main() {
               double(ticking.Wakes) / 86400.0);
   std::printf("sleeping:     %lld wake-ups (%.3f a second)\n", static_cast<long long>(sleeping.Wakes),
               double(sleeping.Wakes) / 86400.0);
+  std::printf("without the pause: %lld wake-ups (%.3f a second)\n", static_cast<long long>(unpaused.Wakes),
+              double(unpaused.Wakes) / 86400.0);
   std::printf("same decisions at the same ticks: %s\n", same ? "yes" : "NO");
   return same ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/folders.h"
 #include "platform/screen_saver.h"
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr int kTimerTickMs = 500;
+constexpr double kMillisecondsPerDay = 86400000.0;
+// A pause ends on the day after tomorrow at the latest (a day and a summer-time hour).
+constexpr double kLongestPauseDays = 2;
 
 }  // namespace
 
@@ -55,6 +59,8 @@ TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
   FSchedule.Start(FContext.Ticks->Now());
   FSchedule.SetDeferOnFullScreen(FSettings.DeferOnFullScreen());
   FSchedule.SetDeferOnCall(FSettings.DeferOnCall());
+  FChime = FSettings.Chime();
+  RestorePause();
   StartTimer();
 }
 
@@ -73,6 +79,7 @@ void TYBCOfficeDB::StartTimer() {
       ReportOnce(QStringLiteral("伏案宝: an unknown error in the schedule's timer"));
     }
     ArmTimer(FSchedule.QuietTicks(FContext.Ticks->Now(), platform::TestClockScale()));
+    TellStateChanged();
   });
   ArmTimer(1);
 }
@@ -89,6 +96,11 @@ void TYBCOfficeDB::RearmTimer() {
   const qint64 passed = FArmedAt.elapsed() / kTimerTickMs;
   FSchedule.SkipTicks(int(std::min<qint64>(passed, FArmedTicks - 1)));
   ArmTimer(FSchedule.QuietTicks(FContext.Ticks->Now(), platform::TestClockScale()));
+  TellStateChanged();
+}
+
+void TYBCOfficeDB::TellStateChanged() {
+  if (OnStateChanged) OnStateChanged();
 }
 
 TYBCOfficeDB::~TYBCOfficeDB() {
@@ -118,6 +130,7 @@ void TYBCOfficeDB::ReportOnce(const QString& line) {
 void TYBCOfficeDB::TimerTick() {
   if (FSchedule.CountTick()) FlushStatistics(false);
   const office::TTickDecision decision = FSchedule.CheckRest(FContext.Ticks->Now(), FProbe);
+  if (decision.PauseEnded) FSettings.SetPausedUntil(0);
   if (decision.ScheduleChanged) FContext.ScheduleChanged();
   if (decision.OfferRest) StartRest(false);
 }
@@ -125,6 +138,60 @@ void TYBCOfficeDB::TimerTick() {
 int64_t TYBCOfficeDB::SecondsUntilRest() const { return FSchedule.SecondsUntilRest(FContext.Ticks->Now()); }
 
 double TYBCOfficeDB::NextRestTime() const { return office::AddSeconds(FContext.Clock->Now(), SecondsUntilRest()); }
+
+double TYBCOfficeDB::RestDueTime() const {
+  return Now() + double(FSchedule.MillisecondsUntilRest(FContext.Ticks->Now())) / kMillisecondsPerDay;
+}
+
+uint32_t TYBCOfficeDB::MillisecondsUntil(double until) const {
+  const double days = std::min(until - Now(), kLongestPauseDays);
+  return uint32_t(std::max<int64_t>(std::llround(days * kMillisecondsPerDay), 0));
+}
+
+void TYBCOfficeDB::PauseUntil(double until) {
+  const uint32_t milliseconds = MillisecondsUntil(until);
+  FSchedule.Pause(FContext.Ticks->Now(), milliseconds);
+  FPausedUntil = milliseconds > 0 ? until : 0;
+  FSettings.SetPausedUntil(FPausedUntil);
+  if (FSchedule.Paused(FContext.Ticks->Now()) && RemindWindowExists()) {
+    FContext.Windows->CloseRemindPopup(FRemindWindow);
+  }
+  RearmTimer();
+  FContext.ScheduleChanged();
+}
+
+void TYBCOfficeDB::Resume() {
+  if (!FSchedule.Paused(FContext.Ticks->Now())) return;
+  FSchedule.Resume();
+  FSettings.SetPausedUntil(0);
+  RearmTimer();  // a rest that fell due meanwhile is offered at the next tick
+  FContext.ScheduleChanged();
+}
+
+void TYBCOfficeDB::RestorePause() {
+  const double until = FSettings.PausedUntil();
+  const uint32_t milliseconds = MillisecondsUntil(until);
+  if (milliseconds == 0) return;
+  FSchedule.Pause(FContext.Ticks->Now(), milliseconds);
+  FPausedUntil = until;
+}
+
+bool TYBCOfficeDB::Paused() const { return FSchedule.Paused(FContext.Ticks->Now()); }
+
+std::optional<double> TYBCOfficeDB::PausedUntil() const {
+  if (!Paused()) return std::nullopt;
+  return FPausedUntil;
+}
+
+office::TOfficeState TYBCOfficeDB::State() const {
+  using office::TOfficeState;
+  if (FSchedule.SoftwareResting() || FSchedule.NaturalResting()) return TOfficeState::Resting;
+  if (Paused()) return TOfficeState::Paused;
+  if (RemindWindowExists()) return TOfficeState::Reminding;
+  if (FSchedule.RestWaitsForCall()) return TOfficeState::DeferredForCall;
+  if (FSchedule.FullScreenDefers()) return TOfficeState::DeferredForFullScreen;
+  return TOfficeState::Working;
+}
 
 uint32_t TYBCOfficeDB::WorkSeconds() const { return FSchedule.WorkSeconds(FContext.Ticks->Now()); }
 
@@ -186,11 +253,16 @@ void TYBCOfficeDB::RunRestScreen() {
   } guard{result, FSchedule};
   // The screen is modal: the timer (and an exercise done meanwhile) enter the model until it
   // closes; the schedule holds every rest while the software rest lasts.
+  TellStateChanged();
+  Chime();
   result = FContext.Windows->ShowRestScreen(uint16_t(FPlan.RestTime * 60));
   const uint32_t now = FContext.Ticks->Now();
   const bool stopped = result == office::kRestStoppedByUser;
+  // The countdown ran out: the user, looking away, hears that the rest is over.
+  if (!stopped) Chime();
   if (stopped) AddRest(false, FSchedule.SoftwareRestSoFar(now));
   FSchedule.RestScreenClosed(stopped, now);
+  TellStateChanged();
 }
 
 void TYBCOfficeDB::SetFullScreen(bool active) {
@@ -276,6 +348,24 @@ void TYBCOfficeDB::SetDeferOnCall(bool value) {
   if (value == FSchedule.DeferOnCall()) return;
   FSchedule.SetDeferOnCall(value);
   FSettings.SetDeferOnCall(value);
+}
+
+void TYBCOfficeDB::SetChimeEnabled(bool value) {
+  FChime = value;
+  FSettings.SetChime(value);
+}
+
+void TYBCOfficeDB::Chime() {
+  // The call detector is asked only when there is something to play; one that fails keeps the
+  // chime quiet, never the rest from going on.
+  if (!FChime || !FContext.PlayChime) return;
+  try {
+    if (FContext.Calls->CallActive()) return;
+  } catch (const std::exception& error) {
+    ReportOnce(QStringLiteral("伏案宝: no chime, the call detector failed: ") + QString::fromLocal8Bit(error.what()));
+    return;
+  }
+  FContext.PlayChime();
 }
 
 bool TYBCOfficeDB::GetAutoRun() { return FSettings.AutoRun(); }

@@ -20,6 +20,7 @@
 #include "core/office_date.h"
 #include "core/office_schedule.h"
 #include "core/office_settings.h"
+#include "core/office_state.h"
 #include "core/office_statistics.h"
 #include "core/office_windows.h"
 #include "core/rest_plan.h"
@@ -44,6 +45,8 @@ struct TYBCOfficeDBContext {
   QString ProgramFile;
   // Says a line on standard error and in the log; may be empty.
   std::function<void(const QString& line)> Report;
+  // Plays the chime; may be empty (no sound).
+  std::function<void()> PlayChime;
 };
 
 // The context of the running program: its tick counter, hook library, wall clock, screen
@@ -65,6 +68,10 @@ class TYBCOfficeDB final : public QObject {
   TYBCOfficeDB(const TYBCOfficeDB&) = delete;
   TYBCOfficeDB& operator=(const TYBCOfficeDB&) = delete;
 
+  // Hears after every timer tick and every change from outside that State(), the next rest or
+  // the pause may show something new; may be empty.
+  std::function<void()> OnStateChanged;
+
   // Schedule.
   void TimerTick();
   void FlushStatistics(bool final);
@@ -81,6 +88,19 @@ class TYBCOfficeDB final : public QObject {
   bool CanTest() const { return true; }
   // The local date-time of the model's day clock.
   double Now() const;
+  // The local date-time the rest falls due at, to the millisecond; in the past when overdue.
+  double RestDueTime() const;
+
+  // Holds every reminder until the local date-time (a pause ends by itself, also across a
+  // restart); counting goes on. At its end the rest stands as the time worked made it. A time
+  // not ahead ends a pause instead. Closes the reminder popup.
+  void PauseUntil(double until);
+  void PauseFor(int minutes) { PauseUntil(office::AddSeconds(Now(), int64_t(minutes) * 60)); }
+  void Resume();
+  bool Paused() const;
+  // The local date-time the pause ends at, while one lasts.
+  std::optional<double> PausedUntil() const;
+  office::TOfficeState State() const;
   void SetFullScreen(bool active);
   // The machine is about to sleep (true: the statistics are written now) or has woken (false:
   // the time asleep was no computer time, and the schedule's display is renewed). Asleep,
@@ -103,6 +123,11 @@ class TYBCOfficeDB final : public QObject {
   // Settings.
   void SetDeferOnFullScreen(bool value);
   void SetDeferOnCall(bool value);
+  bool ChimeEnabled() const { return FChime; }
+  void SetChimeEnabled(bool value);
+  // The chime of a rest's (or a short break's) begin and end: when the setting is on, and never
+  // during a call.
+  void Chime();
   bool GetAutoRun();
   void SetAutoRun(bool value);
   void UpdateAutoRunShortcut(bool enabled);
@@ -137,6 +162,11 @@ class TYBCOfficeDB final : public QObject {
   void ArmTimer(int ticks);
   // Arms the timer again after the schedule moved outside its ticks.
   void RearmTimer();
+  void TellStateChanged();
+  // A pause stored by an earlier run that has not ended yet holds the reminders again.
+  void RestorePause();
+  // Milliseconds from now to the local date-time, 0 when it is not ahead, two days at most.
+  uint32_t MillisecondsUntil(double until) const;
   // Reports a line once per distinct text.
   void ReportOnce(const QString& line);
   // The reminder popup, unless it is up already.
@@ -156,6 +186,8 @@ class TYBCOfficeDB final : public QObject {
   office::TYBCRestPlan FPlan;
   bool FTestDone = false;
   YBCHandle FRemindWindow = 0;
+  double FPausedUntil = 0;
+  bool FChime = false;
   std::optional<TNaturalRest> FLastNaturalRest;
   std::unique_ptr<QTimer> FTimer;
   int FArmedTicks = 1;

@@ -27,6 +27,8 @@ bool TOfficeSchedule::CountTick() {
 
 int TOfficeSchedule::QuietTicks(uint32_t now, uint32_t clockScale) const {
   const int untilFlush = kFlushEvery - FTickCounter;
+  // A pause holds everything but the flush until its end; the tick after that ends it.
+  if (FPaused) return int(std::min<uint64_t>(untilFlush, TicksCovering(MillisecondsUntilPauseEnd(now), clockScale)));
   if (FRestWaitsForCall) return 1;  // the call's end is looked for every tick
   if (SecondsUntilRest(now) <= 0) {
     // A due rest held by a rest in progress is freed only by a flush, and one held by a
@@ -34,10 +36,13 @@ int TOfficeSchedule::QuietTicks(uint32_t now, uint32_t clockScale) const {
     const bool freedByFlushOrNews = FNaturalResting || FSoftwareResting || FScreenSaverFullScreen || FullScreenDefers();
     return freedByFlushOrNews ? untilFlush : 1;
   }
+  return int(std::min<uint64_t>(untilFlush, TicksCovering(MillisecondsUntilDue(now), clockScale)));
+}
+
+uint64_t TOfficeSchedule::TicksCovering(uint32_t milliseconds, uint32_t clockScale) {
   const uint64_t scale = std::max(clockScale, 1u);
-  const uint64_t realMs = (uint64_t(MillisecondsUntilDue(now)) + scale - 1) / scale;
-  const uint64_t untilDue = std::max<uint64_t>((realMs + kTickMs - 1) / kTickMs, 1);
-  return int(std::min<uint64_t>(untilFlush, untilDue));
+  const uint64_t realMs = (uint64_t(milliseconds) + scale - 1) / scale;
+  return std::max<uint64_t>((realMs + kTickMs - 1) / kTickMs, 1);
 }
 
 void TOfficeSchedule::SkipTicks(int count) {
@@ -53,18 +58,24 @@ void TOfficeSchedule::Start(uint32_t now) {
 }
 
 TTickDecision TOfficeSchedule::CheckRest(uint32_t now, const TScheduleProbe& probe) {
+  TTickDecision decision;
+  if (FPaused && !Paused(now)) {
+    FPaused = false;
+    decision.PauseEnded = true;
+    decision.ScheduleChanged = true;
+  }
   const bool due = !Held(probe) && SecondsUntilRest(now) <= 0;
   // Only a due rest asks whether a call is going on, so nothing is polled while working.
   const bool waitsForCall = due && FDeferOnCall && probe.CallActive();
-  TTickDecision decision;
-  decision.ScheduleChanged = waitsForCall != FRestWaitsForCall;
+  decision.ScheduleChanged = decision.ScheduleChanged || waitsForCall != FRestWaitsForCall;
   FRestWaitsForCall = waitsForCall;
   decision.OfferRest = due && !waitsForCall;
   return decision;
 }
 
 bool TOfficeSchedule::Held(const TScheduleProbe& probe) const {
-  return FScreenSaverFullScreen || FullScreenDefers() || FSoftwareResting || FNaturalResting || probe.PopupUp();
+  return FPaused || FScreenSaverFullScreen || FullScreenDefers() || FSoftwareResting || FNaturalResting ||
+         probe.PopupUp();
 }
 
 int64_t TOfficeSchedule::SecondsUntilRest(uint32_t now) const {
@@ -75,11 +86,30 @@ int64_t TOfficeSchedule::SecondsUntilRest(uint32_t now) const {
   return interval - int64_t(elapsed / 1000);
 }
 
+int64_t TOfficeSchedule::MillisecondsUntilRest(uint32_t now) const {
+  const int64_t interval = int64_t(FPlan.RestInterval) * 60 * 1000;
+  const uint32_t elapsed = Span(FRestDueBase, now);
+  if (Negative(elapsed)) return interval + int64_t(Span(now, FRestDueBase));
+  return interval - int64_t(elapsed);
+}
+
 uint32_t TOfficeSchedule::MillisecondsUntilDue(uint32_t now) const {
   const uint32_t interval = uint32_t(std::max(FPlan.RestInterval, 0)) * 60 * 1000;
   const uint32_t elapsed = Span(FRestDueBase, now);
   if (Negative(elapsed)) return interval + Span(now, FRestDueBase);
   return elapsed >= interval ? 0 : interval - elapsed;
+}
+
+uint32_t TOfficeSchedule::MillisecondsUntilPauseEnd(uint32_t now) const {
+  if (!FPaused) return 0;
+  const uint32_t left = Span(now, FPauseEnd);
+  return Negative(left) ? 0 : left;
+}
+
+void TOfficeSchedule::Pause(uint32_t now, uint32_t milliseconds) {
+  FPaused = milliseconds > 0;
+  FPauseEnd = now + milliseconds;
+  FRestWaitsForCall = false;  // nothing waits while the reminders are held
 }
 
 uint32_t TOfficeSchedule::WorkSeconds(uint32_t now) const { return Span(FWorkStartTick, now) / 1000; }

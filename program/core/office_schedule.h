@@ -26,6 +26,8 @@ struct TTickDecision {
   bool ScheduleChanged = false;
   // The rest is due and nothing holds it: offer it.
   bool OfferRest = false;
+  // A pause of the reminders ran out at this tick.
+  bool PauseEnded = false;
 };
 
 // The milliseconds a flush adds to the day.
@@ -63,6 +65,8 @@ class TOfficeSchedule {
   TTickDecision CheckRest(uint32_t now, const TScheduleProbe& probe);
   // Whole seconds of work left before the next rest; zero or less when it is due.
   int64_t SecondsUntilRest(uint32_t now) const;
+  // The same in milliseconds, for the time of day it falls due at.
+  int64_t MillisecondsUntilRest(uint32_t now) const;
   uint32_t WorkSeconds(uint32_t now) const;
   bool CanPostpone(uint32_t now) const;
   // Moves the next rest on by the seconds, never to sooner than the seconds from now; false
@@ -87,6 +91,15 @@ class TOfficeSchedule {
   // A software rest that is not left pending (stopped by the user, or the screen failed).
   void DropSoftwareRest() { FSoftwareResting = false; }
 
+  // Holds every reminder for the milliseconds from now; counting goes on. At its end the rest
+  // stands as the time worked made it: due then if it fell due meanwhile.
+  void Pause(uint32_t now, uint32_t milliseconds);
+  // Ends a pause at once.
+  void Resume() { FPaused = false; }
+  // Whether a pause holds the reminders at this tick (one that ran out is over, even before
+  // the tick that tells it).
+  bool Paused(uint32_t now) const { return MillisecondsUntilPauseEnd(now) > 0; }
+
   // Only the foreground program reports full screen; the screen saver's counts regardless.
   void SetFullScreen(bool active, bool screenSaver);
   void SetDeferOnFullScreen(bool value) { FDeferOnFullScreen = value; }
@@ -105,6 +118,10 @@ class TOfficeSchedule {
   uint32_t NaturalRestThreshold() const;
   // Milliseconds of the tick counter until the rest falls due; zero when it is due.
   uint32_t MillisecondsUntilDue(uint32_t now) const;
+  // Milliseconds of the tick counter until the pause ends; zero when there is none.
+  uint32_t MillisecondsUntilPauseEnd(uint32_t now) const;
+  // The timer ticks of real time that cover the milliseconds of the tick counter.
+  static uint64_t TicksCovering(uint32_t milliseconds, uint32_t clockScale);
   // The start of a rest from the last input, but not before the work stretch began.
   uint32_t RestStartFrom(uint32_t lastInput) const;
   std::optional<TEndedRest> SoftwareRestOver(uint32_t lastInput, uint32_t now, bool final,
@@ -126,6 +143,8 @@ class TOfficeSchedule {
   bool FDeferOnFullScreen = true;
   bool FDeferOnCall = true;
   bool FRestWaitsForCall = false;
+  bool FPaused = false;
+  uint32_t FPauseEnd = 0;
 };
 
 }  // namespace office

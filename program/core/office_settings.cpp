@@ -18,6 +18,9 @@ const char16_t* const kAutoRun = u"启动 Windows 时自动运行";
 // user, whose choice the setting then follows.
 const char16_t* const kAutoRunWritten = u"自动运行项已创建";
 const char16_t* const kHealthTest = u"健康测试";
+const char16_t* const kChime = u"提示音";
+// A wall-clock end, so that a pause outlives a restart of the program.
+const char16_t* const kPausedUntil = u"暂停提醒到";
 
 }  // namespace
 
@@ -50,6 +53,20 @@ bool TOfficeSettings::TestDone() const {
 
 void TOfficeSettings::SetTestDone(double now) {
   ybc::Check(FConfig->WriteFloat(ybc::BStr(kSection), ybc::BStr(kHealthTest), std::floor(now)));
+}
+
+bool TOfficeSettings::Chime() const { return ReadBool(kChime, false); }
+
+void TOfficeSettings::SetChime(bool value) { WriteBool(kChime, value); }
+
+double TOfficeSettings::PausedUntil() const {
+  double until = 0;
+  ybc::Check(FConfig->ReadFloat(ybc::BStr(kSection), ybc::BStr(kPausedUntil), 0, &until));
+  return until;
+}
+
+void TOfficeSettings::SetPausedUntil(double until) {
+  ybc::Check(FConfig->WriteFloat(ybc::BStr(kSection), ybc::BStr(kPausedUntil), until));
 }
 
 bool TOfficeSettings::AutoRun() {

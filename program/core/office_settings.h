@@ -1,5 +1,5 @@
 // The model's settings in the configuration's "伏案宝" section (the deferrals, the date of the
-// health test) and the startup entry that follows the autorun setting.
+// health test, the end of a pause) and the startup entry that follows the autorun setting.
 #pragma once
 
 #include <QString>
@@ -22,6 +22,12 @@ class TOfficeSettings {
   bool TestDone() const;
   // Stores the date of the given date-time as the health test's.
   void SetTestDone(double now);
+  // Whether a chime sounds when a rest begins and ends; off unless the user switched it on.
+  bool Chime() const;
+  void SetChime(bool value);
+  // The local date-time a pause of the reminders ends at; 0 when none was taken.
+  double PausedUntil() const;
+  void SetPausedUntil(double until);
 
   // The autorun setting, following a startup entry the user removed with the desktop's own
   // settings; the entry is brought in step with it.

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <cmath>
 
 #include "core/exercise_media.h"
 #include "core/framework_binding.h"
@@ -28,6 +29,7 @@
 #include "skin/skin_update.h"
 #include "skin/window_messages.h"
 #include "tray/main_form_skin_manager.h"
+#include "tray/remote_commands.h"
 
 namespace {
 
@@ -51,6 +53,19 @@ QAction* AddMenuSeparator(QMenu* menu, QAction* before, const QString& name) {
   separator->setSeparator(true);
   return separator;
 }
+
+// The pause submenu: a span in minutes, or none for the rest of the day.
+struct TPauseItem {
+  const char* Name;
+  const char16_t* Caption;
+  int Minutes;
+};
+constexpr TPauseItem kPauseItems[] = {
+    {"mnuTrayPause30", u"30 分钟", 30},
+    {"mnuTrayPause60", u"1 小时", 60},
+    {"mnuTrayPause120", u"2 小时", 120},
+    {"mnuTrayPauseTomorrow", u"到明天", 0},
+};
 
 QString HourMinute(double dateTime) {
   return office::LocalDateTimeOf(dateTime).time().toString(QStringLiteral("hh:mm"));
@@ -97,6 +112,10 @@ TYBCOfficeMainForm::TYBCOfficeMainForm(TYBCOfficeMainFormContext context)
     FAreaWatch = FContext.WatchNotificationArea(
         [this] { QTimer::singleShot(kAreaSettleMs, this, [this] { NotificationAreaChanged(); }); });
   }
+  if (FContext.OfferRemoteControl) {
+    FRemoteControl = FContext.OfferRemoteControl(office::RemoteCommands(*this));
+    if (FRemoteControl) Model().OnStateChanged = [this] { FRemoteControl->StatusChanged(); };
+  }
   if (FContext.WriteInstallFolder) {
     QString folder = FContext.ProgramFolder;
     while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
@@ -109,6 +128,8 @@ TYBCOfficeMainForm::~TYBCOfficeMainForm() {
   FFullScreenWatch.reset();
   FClockWatch.reset();
   FSleepWatch.reset();
+  Model().OnStateChanged = nullptr;
+  FRemoteControl.reset();
   // The model's last flush; a rest it ends then tells no one.
   FController.reset();
   if (FBrightnessAvailable) SetBrightness(FSavedBrightness);
@@ -119,6 +140,17 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   QAction* exit = mnuTrayExit();
   FRestNow = AddMenuItem(menu, exit, QStringLiteral("mnuTrayRestNow"), QStringLiteral("马上休息"));
   FRestDelay = AddMenuItem(menu, exit, QStringLiteral("mnuTrayRestDelay"), QStringLiteral("推迟休息"));
+  auto* pauseMenu = new QMenu(QStringLiteral("暂停提醒"), menu);
+  pauseMenu->setObjectName(QStringLiteral("PauseMenu"));
+  FPause = pauseMenu->menuAction();
+  FPause->setObjectName(QStringLiteral("mnuTrayPause"));
+  menu->insertAction(exit, FPause);
+  for (const TPauseItem& item : kPauseItems) {
+    QAction* action = AddMenuItem(pauseMenu, nullptr, QString::fromLatin1(item.Name), QString::fromUtf16(item.Caption));
+    connect(action, &QAction::triggered, this, [this, minutes = item.Minutes] { mnuTrayPauseClick(minutes); });
+  }
+  FResume = AddMenuItem(menu, exit, QStringLiteral("mnuTrayResume"), QStringLiteral("恢复提醒"));
+  FResume->setVisible(false);
   AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep2"));
   FTest = AddMenuItem(menu, exit, QStringLiteral("mnuTrayTest"), QStringLiteral("健康测试"));
   FReport = AddMenuItem(menu, exit, QStringLiteral("mnuTrayReport"), QStringLiteral("使用报告"));
@@ -162,6 +194,8 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   FConfirmRestNow = AddMenuItem(menu, exit, QStringLiteral("mnuTrayConfirmRestNow"), QStringLiteral("马上休息前询问"));
   FConfirmRestNow->setCheckable(true);
   FConfirmRestNow->setChecked(true);
+  FChime = AddMenuItem(menu, exit, QStringLiteral("mnuTrayChime"), QStringLiteral("提示音"));
+  FChime->setCheckable(true);
   AddMenuSeparator(menu, exit, QStringLiteral("mnuTraySep5"));
   FOnlineHelp = AddMenuItem(menu, exit, QStringLiteral("mnuTrayOnlineHelp"), QStringLiteral("在线帮助"));
   FFeedback = AddMenuItem(menu, exit, QStringLiteral("mnuTrayFeedback"), QStringLiteral("意见与问题反馈"));
@@ -173,6 +207,7 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
 
   connect(FRestNow, &QAction::triggered, this, [this] { mnuTrayRestNowClick(); });
   connect(FRestDelay, &QAction::triggered, this, [this] { mnuTrayRestDelayClick(); });
+  connect(FResume, &QAction::triggered, this, [this] { mnuTrayResumeClick(); });
   connect(FTest, &QAction::triggered, this, [this] { mnuTrayTestClick(); });
   connect(FReport, &QAction::triggered, this, [this] { mnuTrayReportClick(); });
   connect(FMonitorSetting, &QAction::triggered, this, [this] { mnuTrayMonitorSettingClick(); });
@@ -183,6 +218,7 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   connect(FCallSetting, &QAction::triggered, this, [this] { mnuTrayCallSettingClick(); });
   connect(FAutoRun, &QAction::triggered, this, [this] { mnuTrayAutoRunClick(); });
   connect(FConfirmRestNow, &QAction::triggered, this, [this] { mnuTrayConfirmRestNowClick(); });
+  connect(FChime, &QAction::triggered, this, [this] { mnuTrayChimeClick(); });
   connect(FOnlineHelp, &QAction::triggered, this, [this] { mnuTrayOnlineHelpClick(); });
   connect(FFeedback, &QAction::triggered, this, [this] { mnuTrayFeedbackClick(); });
 }
@@ -304,7 +340,9 @@ void TYBCOfficeMainForm::UpdateTrayHint() {
     const QAction* mode = FDarkroom->isChecked() ? FDarkroom : FStandard->isChecked() ? FStandard : FOutdoor;
     hint += QStringLiteral(" - ") + mode->text();
   }
-  if (Model().RestWaitsForCall()) {
+  if (const auto pausedUntil = Model().PausedUntil()) {
+    hint += QStringLiteral("\n提醒已暂停到 ") + HourMinute(*pausedUntil);
+  } else if (Model().RestWaitsForCall()) {
     hint += QStringLiteral("\n通话中，休息已推迟");
   } else {
     const QTime due = office::LocalDateTimeOf(Model().NextRestTime()).time();
@@ -325,11 +363,13 @@ void TYBCOfficeMainForm::TaskBarNotification(uintptr_t what, intptr_t state) {
 void TYBCOfficeMainForm::TrayMenuPopup() {
   TYBCSkinMainForm::TrayMenuPopup();
   FRestDelay->setEnabled(Model().CanPostpone());
+  FResume->setVisible(Model().Paused());
   FTest->setVisible(Model().CanTest());
   FSetting->setChecked(Model().DeferOnFullScreen());
   FCallSetting->setChecked(Model().DeferOnCall());
   FAutoRun->setChecked(Model().GetAutoRun());
   FConfirmRestNow->setChecked(office::RestNowAsks(FContext.RestWindows));
+  FChime->setChecked(Model().ChimeEnabled());
   for (QAction* mode : {FDarkroom, FStandard, FOutdoor}) {
     mode->setEnabled(FBrightnessAvailable);
     mode->setToolTip(FBrightnessAvailable ? QString() : kBrightnessUnavailable);
@@ -411,6 +451,17 @@ void TYBCOfficeMainForm::mnuTrayRestNowClick() {
 
 void TYBCOfficeMainForm::mnuTrayRestDelayClick() { FController->PostponeRest(uint16_t(Model().RestInterval() * 60)); }
 
+void TYBCOfficeMainForm::mnuTrayPauseClick(int minutes) {
+  // "到明天": until midnight, when the day's date-time reaches the next whole day.
+  if (minutes == 0) {
+    Model().PauseUntil(std::floor(Model().Now()) + 1);
+  } else {
+    Model().PauseFor(minutes);
+  }
+}
+
+void TYBCOfficeMainForm::mnuTrayResumeClick() { Model().Resume(); }
+
 void TYBCOfficeMainForm::mnuTrayTestClick() {
   ShowMainWindow();
   // The user asked for the test: its first question, with the answers of an earlier try.
@@ -460,6 +511,8 @@ void TYBCOfficeMainForm::mnuTrayAutoRunClick() { Model().SetAutoRun(!Model().Get
 void TYBCOfficeMainForm::mnuTrayConfirmRestNowClick() {
   office::SetRestNowAsks(FContext.RestWindows, !office::RestNowAsks(FContext.RestWindows));
 }
+
+void TYBCOfficeMainForm::mnuTrayChimeClick() { Model().SetChimeEnabled(!Model().ChimeEnabled()); }
 
 void TYBCOfficeMainForm::mnuTrayOnlineHelpClick() { OpenSitePage(QStringLiteral("/help")); }
 

@@ -13,6 +13,7 @@
 #include "core/office_db.h"
 #include "pages/office_mirrors.h"
 #include "pages/page_context.h"
+#include "platform/remote_control.h"
 #include "platform/session_watch.h"
 #include "rest/rest_windows.h"
 #include "skin/skin_main_form.h"
@@ -48,6 +49,8 @@ struct TYBCOfficeMainFormContext {
   std::function<std::unique_ptr<platform::Watch>(std::function<void()>)> WatchNotificationArea;
   // What the rest-now setting of the menu and the calibration guide work with.
   office::TRestWindowsContext RestWindows;
+  // Offers the commands to scripts and the desktop; none, or nullptr back: not offered.
+  std::function<std::unique_ptr<platform::IRemoteControl>(platform::TRemoteCommands)> OfferRemoteControl;
 };
 
 class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOfficePages {
@@ -93,6 +96,9 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   // The menu items, by their names.
   QAction* mnuTrayRestNow() const { return FRestNow; }
   QAction* mnuTrayRestDelay() const { return FRestDelay; }
+  // The submenu "暂停提醒" and "恢复提醒", shown while paused.
+  QAction* mnuTrayPause() const { return FPause; }
+  QAction* mnuTrayResume() const { return FResume; }
   QAction* mnuTrayTest() const { return FTest; }
   QAction* mnuTrayReport() const { return FReport; }
   QAction* mnuTrayMonitor() const { return FMonitor; }
@@ -106,12 +112,16 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   QAction* mnuTrayCallSetting() const { return FCallSetting; }
   QAction* mnuTrayAutoRun() const { return FAutoRun; }
   QAction* mnuTrayConfirmRestNow() const { return FConfirmRestNow; }
+  QAction* mnuTrayChime() const { return FChime; }
   QAction* mnuTrayOnlineHelp() const { return FOnlineHelp; }
   QAction* mnuTrayFeedback() const { return FFeedback; }
 
   // Menu handlers.
   void mnuTrayRestNowClick();
   void mnuTrayRestDelayClick();
+  // Pauses the reminders for the minutes; 0: to the end of the day.
+  void mnuTrayPauseClick(int minutes);
+  void mnuTrayResumeClick();
   void mnuTrayTestClick();
   void mnuTrayReportClick();
   void mnuTrayMonitorSettingClick();
@@ -122,6 +132,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   void mnuTrayCallSettingClick();
   void mnuTrayAutoRunClick();
   void mnuTrayConfirmRestNowClick();
+  void mnuTrayChimeClick();
   void mnuTrayOnlineHelpClick();
   void mnuTrayFeedbackClick();
   void mnuTrayRestoreClick() override;
@@ -166,11 +177,14 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   std::unique_ptr<platform::Watch> FFullScreenWatch;
   std::unique_ptr<platform::Watch> FClockWatch;
   std::unique_ptr<platform::Watch> FSleepWatch;
+  std::unique_ptr<platform::IRemoteControl> FRemoteControl;
   // Runs from a click on the tray icon until a second click would make it a double click.
   QTimer FClickTimer;
 
   QAction* FRestNow = nullptr;
   QAction* FRestDelay = nullptr;
+  QAction* FPause = nullptr;
+  QAction* FResume = nullptr;
   QAction* FTest = nullptr;
   QAction* FReport = nullptr;
   QAction* FMonitor = nullptr;
@@ -183,6 +197,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   QAction* FCallSetting = nullptr;
   QAction* FAutoRun = nullptr;
   QAction* FConfirmRestNow = nullptr;
+  QAction* FChime = nullptr;
   QAction* FOnlineHelp = nullptr;
   QAction* FFeedback = nullptr;
 };

@@ -10,7 +10,11 @@
 #include "platform/browser.h"
 #include "platform/input_source.h"
 #include "platform/install.h"
+#include "platform/remote_control.h"
 #include "platform/sleep_watch.h"
+#include "rest/chime_player.h"
+#include "tray/remote_commands.h"
+#include "tray/remote_control_xml.h"
 
 QString MakerHomePage(IYBCConfig* config) {
   const QString built = QStringLiteral(YBC_HOME_PAGE);
@@ -76,13 +80,22 @@ TYBCOfficeMainFormContext ProgramMainFormContext(TYBCFramework& framework) {
   context.Controller.MakeWindows = [rest = context.RestWindows](office::IOfficeController& controller) {
     return std::make_unique<office::TRestWindows>(rest, controller);
   };
-  context.Controller.MakeModel = [&framework](office::IOfficeWindows& windows, std::function<void()> scheduleChanged) {
+  auto chime = std::make_shared<office::TChimePlayer>(context.ProgramFolder + QStringLiteral("Sounds/Chime.wav"));
+  context.Controller.MakeModel = [&framework, chime](office::IOfficeWindows& windows,
+                                                     std::function<void()> scheduleChanged) {
     TYBCOfficeDBContext model =
         ProgramOfficeDBContext(framework.Manager, framework.Config, windows,
                                [debugger = framework.Debugger](const QString& line) { ReportLine(*debugger, line); });
     model.ScheduleChanged = std::move(scheduleChanged);
+    model.PlayChime = [chime] { chime->Play(); };
     return std::make_unique<TYBCOfficeDB>(std::move(model));
   };
   context.Controller.InputCountsAvailable = platform::InputCountsAvailable;
+  context.OfferRemoteControl = [debugger = framework.Debugger](platform::TRemoteCommands commands) {
+    return platform::OfferRemoteControl(QString::fromUtf16(office::kRemoteControlName),
+                                        QString::fromUtf8(office::kRemoteControlXml), std::move(commands),
+                                        // A desktop without a session bus is no fault: the log says it.
+                                        [debugger](const QString& line) { debugger->WriteLog(office::ToBStr(line)); });
+  };
   return context;
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -310,7 +311,7 @@ TEST_F(TrayProgramTest, ASecondStartBringsTheFirstForwardOnTheMainPageAndEnds) {
   ASSERT_TRUE(window);
   const int mainPage = Desktop->WindowGeometry(*window)->height();
   // The report, then hidden by the close button.
-  TrayMenu({"Down", "Down", "Down", "Down", "Down", "Return"});  // "使用报告"
+  TrayMenu({"Down", "Down", "Down", "Down", "Down", "Down", "Return"});  // "使用报告"
   ASSERT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*window)->height() != mainPage; }, kPatience))
       << "the report did not show";
   Pause(800ms);
@@ -415,9 +416,9 @@ TEST_F(TrayProgramTest, PostponingFromTheTrayMenuDisablesItAndShowsTheBalloonOnl
   SaveScreenshot(Desktop->Screenshot(), "postponement_balloon");
 
   // The schedule now lies ahead: "推迟休息" is disabled and the keys skip it, reaching
-  // "健康测试", which opens the window on the welcome page.
-  TrayMenu({"Down", "Down", "Down", "Return"});
-  EXPECT_TRUE(MainWindow()) << "the third enabled item was the health test";
+  // "健康测试" after "暂停提醒", which opens the window on the welcome page.
+  TrayMenu({"Down", "Down", "Down", "Down", "Return"});
+  EXPECT_TRUE(MainWindow()) << "the fourth enabled item was the health test";
 }
 
 TEST_F(TrayProgramTest, PostponingWhileTheMainPageShowsNeedsNoBalloon) {
@@ -431,6 +432,40 @@ TEST_F(TrayProgramTest, PostponingWhileTheMainPageShowsNeedsNoBalloon) {
   EXPECT_FALSE(Balloon(1500ms)) << "no balloon while the main page is in sight";
   EXPECT_TRUE(PumpUntil([&] { return Seen(*window).copy(kTimeLabel) != before; }, kPatience))
       << "the page shows the new time";
+}
+
+// The stored end of a pause of the reminders (a local date-time), 0 when there is none.
+double StoredPauseEnd() {
+  sqlite3* db = nullptr;
+  double until = 0;
+  if (sqlite3_open_v2(AppDatabase().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "select Value from YBC_CONFIG where Ident = '暂停提醒到.伏案宝'", -1, &statement,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      until = sqlite3_column_double(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return until;
+}
+
+TEST_F(TrayProgramTest, ThePauseSubmenuPausesTheReminders) {
+  PlanExists();
+  Start();
+  // "暂停提醒" is the fourth item; its submenu opens on "30 分钟".
+  TrayMenu({"Down", "Down", "Down", "Down", "Right"});
+  ASSERT_TRUE(PumpUntil([&] { return Desktop->FindWindows(MenuMatch()).size() == 2; }, kPatience))
+      << "the submenu did not open; seen: " << SaveScreenshot(Desktop->Screenshot(), "tray_menu_pause_missing");
+  Pause(500ms);
+  SaveScreenshot(Desktop->Screenshot(), "tray_menu_pause");
+  Desktop->Xdotool({"key", "Return"});
+  ASSERT_TRUE(PumpUntil([] { return StoredPauseEnd() > 0; }, kPatience)) << "no pause was stored";
+  const QDateTime now = QDateTime::currentDateTime();
+  const double today = double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
+  const double minutes = (StoredPauseEnd() - today) * 24 * 60;
+  EXPECT_NEAR(minutes, 30, 2);
 }
 
 TEST_F(TrayProgramTest, BrightnessModesThroughTheMonitorLibraryAndTheSavedValueAtExit) {
@@ -449,8 +484,8 @@ TEST_F(TrayProgramTest, BrightnessModesThroughTheMonitorLibraryAndTheSavedValueA
   };
   PlanExists();
   Start({"YBC_MONITOR_FILE=" + file.toStdString()});
-  // 显示器优化 is the sixth enabled item; in its menu 暗房模式 follows 显示器调整.
-  const std::vector<std::string> toModes{"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down"};
+  // 显示器优化 is the seventh enabled item; in its menu 暗房模式 follows 显示器调整.
+  const std::vector<std::string> toModes{"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down"};
   auto keys = toModes;
   keys.push_back("Return");
   TrayMenu(keys);
@@ -474,7 +509,7 @@ TEST_F(TrayProgramTest, APageSwitchAnimatesTheHeightInEighthsToTheExactNewHeight
   ASSERT_TRUE(PumpUntil([&] { return Desktop->WindowGeometry(*window)->height() == kMainWindowHeight; }, kPatience));
   const int from = kMainWindowHeight;
   SizeRecorder recorder(Desktop->Display(), *window);
-  TrayMenu({"Down", "Down", "Down", "Down", "Return"});  // "健康测试": question 1
+  TrayMenu({"Down", "Down", "Down", "Down", "Down", "Return"});  // "健康测试": question 1
   // The server reports sizes in order: once question 1's height is seen, every step
   // before it has been seen too, however far behind the recorder ran.
   std::vector<int> heights;

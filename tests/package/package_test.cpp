@@ -131,6 +131,8 @@ TEST_F(PackageTest, HoldsWhatShipsAndNothingElse) {
       QStringLiteral("/usr/lib/yboffice/Exercise/Neck.webp"),
       QStringLiteral("/usr/lib/yboffice/Exercise/Hand.webp"),
       QStringLiteral("/usr/lib/yboffice/LcdD.ttf"),
+      QStringLiteral("/usr/lib/yboffice/Sounds/Chime.wav"),
+      QStringLiteral("/usr/share/dbus-1/interfaces/example.chengshi.YBOffice.xml"),
       QStringLiteral("/usr/share/applications/example.chengshi.YBOffice.desktop"),
       QStringLiteral("/usr/share/metainfo/example.chengshi.YBOffice.metainfo.xml"),
       QStringLiteral("/usr/share/man/man1/yboffice.1.gz"),

@@ -402,6 +402,72 @@ TEST_F(OfficeScheduleTest, AMachineAsleepLongEnoughWasANaturalRest) {
   }
 }
 
+// A pause holds a due rest without asking anything, the timer sleeps to its end (or the flush),
+// and at its end the rest stands as the time worked made it.
+TEST_F(OfficeScheduleTest, APauseHoldsTheRestUntilItEndsByItself) {
+  for (const uint32_t start : {kStart, kBeforeWrap}) {
+    Begin(start);
+    PopupAsks = CallAsks = 0;
+    Schedule.Pause(start + 50 * kMinute, 30 * kMinute);  // from 50 to 80 minutes, over the rest at 60
+    const uint32_t end = start + 80 * kMinute;
+    EXPECT_TRUE(Schedule.Paused(start + 50 * kMinute));
+    EXPECT_EQ(Schedule.QuietTicks(start + 50 * kMinute, 1), 20);
+    EXPECT_EQ(Schedule.QuietTicks(start + 70 * kMinute, 1), 20) << "a due rest held by the pause needs no tick";
+    EXPECT_EQ(Schedule.QuietTicks(end - 1200, 1), 3) << "the tick of the pause's end";
+    PopupUp = true;  // a popup left over asks nothing either
+    for (const uint32_t at : {start + 60 * kMinute, start + 70 * kMinute, end - 1}) {
+      const TTickDecision held = Schedule.CheckRest(at, Probe);
+      EXPECT_FALSE(held.OfferRest || held.PauseEnded || held.ScheduleChanged);
+    }
+    EXPECT_EQ(PopupAsks + CallAsks, 0);
+    PopupUp = false;
+    EXPECT_FALSE(Schedule.Paused(end)) << "over at its end, before the tick tells it";
+    const TTickDecision ended = Schedule.CheckRest(end, Probe);
+    EXPECT_TRUE(ended.PauseEnded && ended.ScheduleChanged && ended.OfferRest);
+    EXPECT_FALSE(Schedule.CheckRest(end + 500, Probe).PauseEnded) << "told once";
+  }
+}
+
+TEST_F(OfficeScheduleTest, AResumedPauseOffersTheDueRestAtTheNextTick) {
+  Begin();
+  Schedule.Pause(kStart + 55 * kMinute, 60 * kMinute);
+  EXPECT_FALSE(Schedule.CheckRest(kStart + 70 * kMinute, Probe).OfferRest);
+  Schedule.Resume();
+  EXPECT_FALSE(Schedule.Paused(kStart + 70 * kMinute));
+  EXPECT_EQ(Schedule.QuietTicks(kStart + 70 * kMinute, 1), 1);
+  const TTickDecision decision = Schedule.CheckRest(kStart + 70 * kMinute, Probe);
+  EXPECT_TRUE(decision.OfferRest);
+  EXPECT_FALSE(decision.PauseEnded) << "a pause ended by the user is no news of the tick";
+}
+
+TEST_F(OfficeScheduleTest, ANaturalRestDuringAPauseStartsTheNextStretch) {
+  Begin();
+  Schedule.Pause(kStart + 10 * kMinute, 60 * kMinute);
+  const uint32_t away = kStart + 20 * kMinute;
+  const uint32_t back = kStart + 40 * kMinute;
+  Schedule.MeasureFlush(away, back - 10000);
+  ASSERT_FALSE(Schedule.Flushed(away, back - 10000, false, Probe)) << "the user is still away";
+  EXPECT_TRUE(Schedule.NaturalResting());
+  Schedule.MeasureFlush(back, back + 10000);
+  const auto rest = Schedule.Flushed(back, back + 10000, false, Probe);
+  ASSERT_TRUE(rest);
+  Schedule.EndRest(*rest);
+  const TTickDecision ended = Schedule.CheckRest(kStart + 70 * kMinute, Probe);
+  EXPECT_TRUE(ended.PauseEnded);
+  EXPECT_FALSE(ended.OfferRest) << "the stretch began when the user came back";
+  EXPECT_EQ(Schedule.SecondsUntilRest(kStart + 70 * kMinute), 30 * 60);
+}
+
+TEST_F(OfficeScheduleTest, APauseEndsTheWaitForACall) {
+  Begin();
+  InCall = true;
+  Schedule.CheckRest(kStart + 60 * kMinute, Probe);
+  ASSERT_TRUE(Schedule.RestWaitsForCall());
+  Schedule.Pause(kStart + 60 * kMinute, 10 * kMinute);
+  EXPECT_FALSE(Schedule.RestWaitsForCall());
+  EXPECT_EQ(Schedule.QuietTicks(kStart + 60 * kMinute, 1), 20) << "no call is looked for while paused";
+}
+
 TEST(ScheduleDayTest, SleepingThroughQuietTicksDecidesAsTickingEveryHalfSecond) {
   for (const uint32_t start : {uint32_t(1000), kBeforeWrap - 9 * 60 * kMinute}) {
     const TScheduleDay ticking = RunScheduleDay(false, start);
@@ -423,6 +489,16 @@ TEST(ScheduleDayTest, SleepingThroughQuietTicksDecidesAsTickingEveryHalfSecond) 
     EXPECT_GE(count(" natural rest"), 3);
     EXPECT_GE(count(" software rest"), 2);
     EXPECT_GE(count(" schedule changed"), 2) << "the call held a due rest";
+    EXPECT_EQ(count(" pause ended"), 1);
+    // The rest that fell due during the pause is offered at its end, at the same tick.
+    const auto ended = std::find_if(ticking.Decisions.begin(), ticking.Decisions.end(),
+                                    [](const std::string& line) { return line.ends_with(" pause ended"); });
+    ASSERT_NE(ended, ticking.Decisions.end());
+    const std::string tick = ended->substr(0, ended->find(' '));
+    EXPECT_NE(std::find(ended, ticking.Decisions.end(), tick + " offer"), ticking.Decisions.end());
+    // The pause adds no wake-up: its end rides on a tick the timer sleeps to anyway or replaces
+    // the ticks a due rest would have cost.
+    EXPECT_LE(sleeping.Wakes, RunScheduleDay(true, start, false).Wakes + 1);
   }
 }
 

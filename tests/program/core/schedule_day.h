@@ -1,8 +1,8 @@
 // A working day on the schedule, as the model's timer drives it: either a tick every 500 ms, or
 // sleeping through the ticks that cannot decide anything (the program's way). The day has
-// typing, time away, a call, a full-screen film and a user who postpones every other rest
-// and takes the others on the rest screen. What the schedule decided is logged with its tick,
-// so the two ways can be compared decision by decision.
+// typing, time away, a call, a full-screen film, a pause of the reminders (unless left out) and
+// a user who postpones every other rest and takes the others on the rest screen. What the schedule decided is logged
+// with its tick, so the two ways can be compared decision by decision.
 #pragma once
 
 #include <algorithm>
@@ -19,7 +19,7 @@ struct TScheduleDay {
   int64_t Wakes = 0;  // timer wake-ups
 };
 
-inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000) {
+inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000, bool withPause = true) {
   constexpr uint32_t kTick = 500;
   constexpr uint32_t kMinute = 60000;
   constexpr uint32_t kDay = 24 * 60 * kMinute;
@@ -54,6 +54,7 @@ inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000) {
 
   // Away from 12:00 to 12:45, 16:00 to 16:02 and 17:00 to 17:20; a call from 10:00 to 10:40;
   // a full-screen film from 14:00 to 15:30; typing every 7 s otherwise (from 8:00 to 19:00).
+  // The reminders paused from 17:59:59.5 for 50 minutes, over the rest due at 18:05.
   auto hour = [](double h) { return uint32_t(h * 60 * kMinute); };
   auto away = [&](uint32_t t) {
     return t < hour(8) || t >= hour(19) || (t >= hour(12) && t < hour(12.75)) ||
@@ -85,6 +86,7 @@ inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000) {
         }
       }
       const TTickDecision decision = schedule.CheckRest(now, probe);
+      if (decision.PauseEnded) log(elapsed, "pause ended");
       if (decision.ScheduleChanged) log(elapsed, "schedule changed");
       if (decision.OfferRest) {
         ++offers;
@@ -96,6 +98,11 @@ inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000) {
       armed = sleeping ? schedule.QuietTicks(now, 1) : 1;
     }
     // The user acts between this tick and the next.
+    if (withPause && elapsed == hour(18) - kTick) {
+      schedule.Pause(now, 50 * kMinute);
+      log(elapsed, "paused");
+      rearm(elapsed);
+    }
     const bool film = elapsed >= hour(14) && elapsed < hour(15.5);
     if (film != schedule.FullScreen()) {
       schedule.SetFullScreen(film, false);

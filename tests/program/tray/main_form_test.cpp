@@ -79,10 +79,12 @@ TEST_F(TrayTest, TrayMenuHoldsEveryItemInOrderBeforeExit) {
   TYBCOfficeMainForm& form = Make();
   QStringList names;
   for (QAction* action : form.TrayMenu()->actions()) names << action->objectName();
-  EXPECT_EQ(names, QStringList({"mnuTrayRestore", "mnuTraySep1", "mnuTrayRestNow", "mnuTrayRestDelay", "mnuTraySep2",
-                                "mnuTrayTest", "mnuTrayReport", "mnuTraySep3", "mnuTrayMonitor", "mnuTraySep4",
-                                "mnuTraySetting", "mnuTrayCallSetting", "mnuTrayAutoRun", "mnuTrayConfirmRestNow",
-                                "mnuTraySep5", "mnuTrayOnlineHelp", "mnuTrayFeedback", "mnuTraySep6", "mnuTrayExit"}));
+  EXPECT_EQ(names, QStringList({"mnuTrayRestore", "mnuTraySep1",        "mnuTrayRestNow",    "mnuTrayRestDelay",
+                                "mnuTrayPause",   "mnuTrayResume",      "mnuTraySep2",       "mnuTrayTest",
+                                "mnuTrayReport",  "mnuTraySep3",        "mnuTrayMonitor",    "mnuTraySep4",
+                                "mnuTraySetting", "mnuTrayCallSetting", "mnuTrayAutoRun",    "mnuTrayConfirmRestNow",
+                                "mnuTrayChime",   "mnuTraySep5",        "mnuTrayOnlineHelp", "mnuTrayFeedback",
+                                "mnuTraySep6",    "mnuTrayExit"}));
 }
 
 TEST_F(TrayTest, TheAutoRunItemSpeaksOfLoggingInAndRestNowCanAskAgain) {
@@ -191,6 +193,51 @@ TEST_F(TrayTest, ACallHoldingTheDueRestShowsInTheHintAndTheSettingIsAMenuItem) {
   form.TrayMenuPopup();
   EXPECT_FALSE(form.mnuTrayCallSetting()->isChecked());
   EXPECT_FALSE(form.Model().DeferOnCall());
+}
+
+TEST_F(TrayTest, ThePauseSubmenuHoldsTheRemindersAndTheHintSaysUntilWhen) {
+  TYBCOfficeMainForm& form = Make();
+  QStringList captions;
+  for (QAction* item : form.mnuTrayPause()->menu()->actions()) captions << item->text();
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("30 分钟"), QStringLiteral("1 小时"), QStringLiteral("2 小时"),
+                                   QStringLiteral("到明天")}));
+  EXPECT_EQ(form.mnuTrayPause()->text(), QStringLiteral("暂停提醒"));
+  form.TrayMenuPopup();
+  EXPECT_FALSE(form.mnuTrayResume()->isVisible()) << "nothing to resume";
+
+  struct TCase {
+    int Item;
+    QString Hint;
+  };
+  const TCase cases[] = {{0, QStringLiteral("09:30")},
+                         {1, QStringLiteral("10:00")},
+                         {2, QStringLiteral("11:00")},
+                         {3, QStringLiteral("00:00")}};
+  for (const TCase& c : cases) {
+    form.mnuTrayPause()->menu()->actions().at(c.Item)->trigger();
+    ASSERT_TRUE(form.Model().Paused()) << c.Item;
+    EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n提醒已暂停到 ") + c.Hint) << c.Item;
+  }
+  form.TrayMenuPopup();
+  ASSERT_TRUE(form.mnuTrayResume()->isVisible());
+  EXPECT_EQ(form.mnuTrayResume()->text(), QStringLiteral("恢复提醒"));
+  form.mnuTrayResume()->trigger();
+  EXPECT_FALSE(form.Model().Paused());
+  EXPECT_EQ(form.TrayIcon()->toolTip(), QStringLiteral("伏案宝\n下一休息时刻 ") + TimeText(10, 0));
+  form.TrayMenuPopup();
+  EXPECT_FALSE(form.mnuTrayResume()->isVisible());
+}
+
+TEST_F(TrayTest, TheChimeItemIsOffByDefaultAndSwitchesTheModelsSetting) {
+  TYBCOfficeMainForm& form = Make();
+  form.TrayMenuPopup();
+  EXPECT_EQ(form.mnuTrayChime()->text(), QStringLiteral("提示音"));
+  ASSERT_TRUE(form.mnuTrayChime()->isCheckable());
+  EXPECT_FALSE(form.mnuTrayChime()->isChecked());
+  form.mnuTrayChime()->trigger();
+  EXPECT_TRUE(form.Model().ChimeEnabled());
+  form.TrayMenuPopup();
+  EXPECT_TRUE(form.mnuTrayChime()->isChecked());
 }
 
 TEST_F(TrayTest, SettingTheClockShowsTheSameDueMomentInTheShiftedTime) {
