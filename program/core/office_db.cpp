@@ -55,6 +55,8 @@ TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
   FSchedule.Start(FContext.Ticks->Now());
   FSchedule.SetDeferOnFullScreen(FSettings.DeferOnFullScreen());
   FSchedule.SetDeferOnCall(FSettings.DeferOnCall());
+  FShortBreaks.SetPlan(FSettings.ShortBreaks(), FContext.Ticks->Now());
+  FShortBreaks.SetDeferOnCall(FSettings.DeferOnCall());
   StartTimer();
 }
 
@@ -72,7 +74,7 @@ void TYBCOfficeDB::StartTimer() {
     } catch (...) {
       ReportOnce(QStringLiteral("伏案宝: an unknown error in the schedule's timer"));
     }
-    ArmTimer(FSchedule.QuietTicks(FContext.Ticks->Now(), platform::TestClockScale()));
+    ArmTimer(QuietTicks());
   });
   ArmTimer(1);
 }
@@ -88,7 +90,13 @@ void TYBCOfficeDB::RearmTimer() {
   // The ticks that passed since the timer was armed count, so the flush keeps its pace.
   const qint64 passed = FArmedAt.elapsed() / kTimerTickMs;
   FSchedule.SkipTicks(int(std::min<qint64>(passed, FArmedTicks - 1)));
-  ArmTimer(FSchedule.QuietTicks(FContext.Ticks->Now(), platform::TestClockScale()));
+  ArmTimer(QuietTicks());
+}
+
+int TYBCOfficeDB::QuietTicks() const {
+  const uint32_t now = FContext.Ticks->Now();
+  const uint32_t scale = platform::TestClockScale();
+  return std::min(FSchedule.QuietTicks(now, scale), FShortBreaks.QuietTicks(now, scale));
 }
 
 TYBCOfficeDB::~TYBCOfficeDB() {
@@ -116,10 +124,29 @@ void TYBCOfficeDB::ReportOnce(const QString& line) {
 }
 
 void TYBCOfficeDB::TimerTick() {
-  if (FSchedule.CountTick()) FlushStatistics(false);
+  const bool flushTick = FSchedule.CountTick();
+  if (flushTick) FlushStatistics(false);
   const office::TTickDecision decision = FSchedule.CheckRest(FContext.Ticks->Now(), FProbe);
   if (decision.ScheduleChanged) FContext.ScheduleChanged();
   if (decision.OfferRest) StartRest(false);
+  CheckShortBreak(flushTick);
+}
+
+void TYBCOfficeDB::CheckShortBreak(bool flushTick) {
+  const uint32_t now = FContext.Ticks->Now();
+  const bool paused = false;
+  const office::TShortBreakHolds holds{FSchedule.SecondsUntilRest(now) <= 0,
+                                       FSchedule.SoftwareResting() || FSchedule.NaturalResting(),
+                                       FSchedule.FullScreenHolds(), paused};
+  if (!FShortBreaks.Check(now, flushTick, holds, FProbe.CallActive)) return;
+  FStatistics.AddShortBreak(Today(), FPlan);
+  FContext.Windows->ShowShortBreak(uint16_t(FShortBreaks.Plan().Seconds));
+}
+
+void TYBCOfficeDB::SetShortBreakPlan(const office::TShortBreakPlan& plan) {
+  FSettings.SetShortBreaks(plan);
+  FShortBreaks.SetPlan(plan, FContext.Ticks->Now());
+  RearmTimer();
 }
 
 int64_t TYBCOfficeDB::SecondsUntilRest() const { return FSchedule.SecondsUntilRest(FContext.Ticks->Now()); }
@@ -145,6 +172,7 @@ void TYBCOfficeDB::FlushStatistics(bool final) {
                     {times.Computer, times.Operation, hook.MouseClick, hook.MouseMove, hook.MouseWheel, hook.KeyStroke},
                     FPlan);
   if (const auto rest = FSchedule.Flushed(hook.LastInputTick, now, final, FProbe)) EndRest(*rest, now);
+  FShortBreaks.Flushed(hook.LastInputTick, now);
 }
 
 void TYBCOfficeDB::EndRest(const office::TEndedRest& rest, uint32_t now) {
@@ -154,6 +182,7 @@ void TYBCOfficeDB::EndRest(const office::TEndedRest& rest, uint32_t now) {
     FLastNaturalRest = TNaturalRest{office::AddSeconds(Now(), -sinceEnd), rest.Milliseconds()};
   }
   FSchedule.EndRest(rest);
+  FShortBreaks.Restart(rest.End);
   if (rest.ScheduleChanged) FContext.ScheduleChanged();
 }
 
@@ -191,6 +220,7 @@ void TYBCOfficeDB::RunRestScreen() {
   const bool stopped = result == office::kRestStoppedByUser;
   if (stopped) AddRest(false, FSchedule.SoftwareRestSoFar(now));
   FSchedule.RestScreenClosed(stopped, now);
+  FShortBreaks.Restart(now);
 }
 
 void TYBCOfficeDB::SetFullScreen(bool active) {
@@ -265,6 +295,10 @@ bool TYBCOfficeDB::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::
   return FStatistics.QueryDailyStatistics(firstDay, lastDay, rows);
 }
 
+std::map<int64_t, int64_t> TYBCOfficeDB::ShortBreaksTaken(int64_t firstDay, int64_t lastDay) {
+  return FStatistics.ShortBreaksTaken(firstDay, lastDay);
+}
+
 void TYBCOfficeDB::SetDeferOnFullScreen(bool value) {
   if (value == FSchedule.DeferOnFullScreen()) return;
   FSchedule.SetDeferOnFullScreen(value);
@@ -275,6 +309,7 @@ void TYBCOfficeDB::SetDeferOnFullScreen(bool value) {
 void TYBCOfficeDB::SetDeferOnCall(bool value) {
   if (value == FSchedule.DeferOnCall()) return;
   FSchedule.SetDeferOnCall(value);
+  FShortBreaks.SetDeferOnCall(value);
   FSettings.SetDeferOnCall(value);
 }
 

@@ -104,6 +104,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   QAction* mnuTrayMonitorUnavailable() const { return FMonitorUnavailable; }
   QAction* mnuTraySetting() const { return FSetting; }
   QAction* mnuTrayCallSetting() const { return FCallSetting; }
+  QAction* mnuTrayShortBreaks() const { return FShortBreaks; }
   QAction* mnuTrayAutoRun() const { return FAutoRun; }
   QAction* mnuTrayConfirmRestNow() const { return FConfirmRestNow; }
   QAction* mnuTrayOnlineHelp() const { return FOnlineHelp; }
@@ -120,6 +121,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   void mnuTrayMonitorOutdoorClick();
   void mnuTraySettingClick();
   void mnuTrayCallSettingClick();
+  void mnuTrayShortBreaksClick();
   void mnuTrayAutoRunClick();
   void mnuTrayConfirmRestNowClick();
   void mnuTrayOnlineHelpClick();
@@ -181,6 +183,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   QAction* FMonitorUnavailable = nullptr;
   QAction* FSetting = nullptr;
   QAction* FCallSetting = nullptr;
+  QAction* FShortBreaks = nullptr;
   QAction* FAutoRun = nullptr;
   QAction* FConfirmRestNow = nullptr;
   QAction* FOnlineHelp = nullptr;
