@@ -71,22 +71,21 @@ TYBCOfficeMirrorAdjustPlanForm::TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMi
   const QString minutes = QStringLiteral("分钟");
   FIntervalTrackBar = MakeTrackBar(QStringLiteral("IntervalTrackBar"), QRect(32, 96, kTrackWidth, 33), 30, 120, 60,
                                    FIntervalValueLabel, minutes);
-  FTimeTrackBar =
-      MakeTrackBar(QStringLiteral("TimeTrackBar"), QRect(32, 168, kTrackWidth, 33), 1, 20, 10, FTimeValueLabel, minutes);
-  FNaturalTrackBar =
-      MakeTrackBar(QStringLiteral("NaturalTrackBar"), QRect(32, 272, kTrackWidth, 33), 2, 30, 3, FNaturalValueLabel,
-                   minutes);
-  FShortBreakIntervalTrackBar = MakeTrackBar(
-      QStringLiteral("ShortBreakIntervalTrackBar"), QRect(32, 376, kHalfTrackWidth, 33),
-      office::kShortBreakIntervalRange.Minimum, office::kShortBreakIntervalRange.Maximum, 20,
-      FShortBreakIntervalValueLabel, minutes);
-  FShortBreakSecondsTrackBar = MakeTrackBar(
-      QStringLiteral("ShortBreakSecondsTrackBar"), QRect(206, 376, kHalfTrackWidth, 33),
-      office::kShortBreakSecondsRange.Minimum, office::kShortBreakSecondsRange.Maximum, 20,
-      FShortBreakSecondsValueLabel, QStringLiteral("秒"));
+  FTimeTrackBar = MakeTrackBar(QStringLiteral("TimeTrackBar"), QRect(32, 168, kTrackWidth, 33), 1, 20, 10,
+                               FTimeValueLabel, minutes);
+  FNaturalTrackBar = MakeTrackBar(QStringLiteral("NaturalTrackBar"), QRect(32, 272, kTrackWidth, 33), 2, 30, 3,
+                                  FNaturalValueLabel, minutes);
+  FShortBreakIntervalTrackBar =
+      MakeTrackBar(QStringLiteral("ShortBreakIntervalTrackBar"), QRect(32, 376, kHalfTrackWidth, 33),
+                   office::kShortBreakIntervalRange.Minimum, office::kShortBreakIntervalRange.Maximum, 20,
+                   FShortBreakIntervalValueLabel, minutes);
+  FShortBreakSecondsTrackBar =
+      MakeTrackBar(QStringLiteral("ShortBreakSecondsTrackBar"), QRect(206, 376, kHalfTrackWidth, 33),
+                   office::kShortBreakSecondsRange.Minimum, office::kShortBreakSecondsRange.Maximum, 20,
+                   FShortBreakSecondsValueLabel, QStringLiteral("秒"));
   for (QLabel* label : labels) manager->AdjustLabel(label);
-  for (QSlider* trackBar : {FIntervalTrackBar, FTimeTrackBar, FNaturalTrackBar, FShortBreakIntervalTrackBar,
-                            FShortBreakSecondsTrackBar}) {
+  for (QSlider* trackBar :
+       {FIntervalTrackBar, FTimeTrackBar, FNaturalTrackBar, FShortBreakIntervalTrackBar, FShortBreakSecondsTrackBar}) {
     manager->AdjustTrackBar(trackBar);
   }
   FIntervalTrackBar->setFocus();
@@ -119,8 +118,8 @@ QSlider* TYBCOfficeMirrorAdjustPlanForm::MakeTrackBar(const QString& name, QRect
   trackBar->setFocusPolicy(Qt::ClickFocus);
   trackBar->setStyleSheet(kTrackBarStyle);
   trackBar->show();
-  connect(trackBar, &QSlider::valueChanged, this, [this, value, unit](int position) {
-    ShowValue(value, position, unit);
+  connect(trackBar, &QSlider::valueChanged, this, [this, value, unit](int chosen) {
+    ShowValue(value, chosen, unit);
     SkinManager()->Changed(nullptr);
   });
   return trackBar;
