@@ -22,9 +22,9 @@
 #include "core/office_schedule.h"
 #include "core/office_settings.h"
 #include "core/office_statistics.h"
-#include "core/short_break_schedule.h"
 #include "core/office_windows.h"
 #include "core/rest_plan.h"
+#include "core/short_break_schedule.h"
 #include "platform/call_detector.h"
 #include "platform/tick_source.h"
 

@@ -52,8 +52,7 @@ const QString kUpdateExercise =
     QStringLiteral("update Statistics set Exercise = Exercise + 1 where StatisticalDate = %d");
 const QString kInsertExercise = QStringLiteral(
     "insert into Statistics ( Exercise, StatisticalDate, pRestInterval, pRestTime) values (1, %d, %d, %d)");
-const QString kUpdateShortBreak =
-    QStringLiteral("update ShortBreaks set Taken = Taken + 1 where StatisticalDate = %d");
+const QString kUpdateShortBreak = QStringLiteral("update ShortBreaks set Taken = Taken + 1 where StatisticalDate = %d");
 const QString kInsertShortBreak = QStringLiteral("insert into ShortBreaks (StatisticalDate, Taken) values (%d, 1)");
 const QString kQueryStatistics = QStringLiteral(
     "select total(ComputerTime) as ComputerTime, total(OperationTime) as OperationTime, total(MouseClick) as "

@@ -1,7 +1,7 @@
 // The program's tables in the application database: the plan's row (Profile), one row of
 // statistics per day (Statistics) and the short breaks taken per day (ShortBreaks, a table of
-// its own so that older versions read Statistics as they always did), with the writes that wait for a database that takes them
-// again. Every statement's text is here.
+// its own so that older versions read Statistics as they always did), with the writes that wait for a database that
+// takes them again. Every statement's text is here.
 #pragma once
 
 #include <QString>

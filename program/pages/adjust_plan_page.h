@@ -1,6 +1,6 @@
 // The rest plan adjustment (frmYBCOfficeMirrorAdjustPlan): three sliders and a check box over
-// the plan the health test suggested, and the short breaks' check box with their two sliders; "Execute" stores it, "Default" brings the suggestion back,
-// "Back" returns to the test's result without storing anything.
+// the plan the health test suggested, and the short breaks' check box with their two sliders; "Execute" stores it,
+// "Default" brings the suggestion back, "Back" returns to the test's result without storing anything.
 #pragma once
 
 #include "pages/page_context.h"

@@ -39,8 +39,8 @@ TYBCOfficeMirrorTestResultForm::TYBCOfficeMirrorTestResultForm(TYBCSkinLayeredMi
   FMHRate = MakeBar(manager, QStringLiteral("MHRate"), outcome.HandScore, outcome.TimeScore, QStringLiteral("鼠标手"));
   QString plan = office::PlanAdvice(office::WorstScore(outcome));
   if (office::ShortBreaksSuggested(outcome)) plan += office::ShortBreakAdvice();
-  const QString advice[] = {plan, office::EyeAdvice(outcome.EyeScore),
-                            office::NeckAdvice(outcome.NeckScore), office::HandAdvice(outcome.HandScore)};
+  const QString advice[] = {plan, office::EyeAdvice(outcome.EyeScore), office::NeckAdvice(outcome.NeckScore),
+                            office::HandAdvice(outcome.HandScore)};
   for (size_t i = 0; i < FAdvise.size(); ++i) {
     FAdvise[i] = new TYBCSkinLabel(manager, QStringLiteral("Advise%1").arg(i + 1), advice[i]);
     FAdvise[i]->SetFontColor(kAdviceColour);

@@ -54,7 +54,8 @@ void TYBCOfficeShortBreakCard::paintEvent(QPaintEvent*) {
   font.setBold(true);
   painter.setFont(font);
   painter.setPen(kCountColour);
-  painter.drawText(rect().adjusted(0, 0, -22, 0), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("%1 秒").arg(FCount));
+  painter.drawText(rect().adjusted(0, 0, -22, 0), Qt::AlignVCenter | Qt::AlignRight,
+                   QStringLiteral("%1 秒").arg(FCount));
 }
 
 void TYBCOfficeShortBreakCard::mousePressEvent(QMouseEvent* event) {

@@ -127,7 +127,9 @@ class OfficeDBTest : public ::testing::Test {
   void SetUp() override {
     ybc::ComPtr<IYBCDatabase> created;  // makes sure the file and YBC_CONFIG exist
     ybc::Check(Manager->OpenAppDatabase(created.Out()));
-    Direct().Execute("drop table if exists Profile; drop table if exists Statistics; drop table if exists ShortBreaks; delete from YBC_CONFIG;");
+    Direct().Execute(
+        "drop table if exists Profile; drop table if exists Statistics; drop table if exists ShortBreaks; delete from "
+        "YBC_CONFIG;");
     FStartupFolder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/");
     QDir(FStartupFolder).removeRecursively();
   }

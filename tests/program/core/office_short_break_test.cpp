@@ -11,8 +11,7 @@ namespace {
 class OfficeShortBreakTest : public OfficeDBTest {
  protected:
   static int64_t Taken(int64_t day) {
-    const auto rows = Direct().Rows("select Taken from ShortBreaks where StatisticalDate = " +
-                                                std::to_string(day));
+    const auto rows = Direct().Rows("select Taken from ShortBreaks where StatisticalDate = " + std::to_string(day));
     return rows.empty() ? 0 : rows.front().at("Taken");
   }
   static bool ShortBreaksTableExists() {
