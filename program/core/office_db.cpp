@@ -139,8 +139,8 @@ void TYBCOfficeDB::CheckShortBreak(bool flushTick) {
                                        FSchedule.SoftwareResting() || FSchedule.NaturalResting(),
                                        FSchedule.FullScreenHolds(), paused};
   if (!FShortBreaks.Check(now, flushTick, holds, FProbe.CallActive)) return;
-  FStatistics.AddShortBreak(Today(), FPlan);
   FContext.Windows->ShowShortBreak(uint16_t(FShortBreaks.Plan().Seconds));
+  FStatistics.AddShortBreak(Today(), FPlan);
 }
 
 void TYBCOfficeDB::SetShortBreakPlan(const office::TShortBreakPlan& plan) {
