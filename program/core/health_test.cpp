@@ -59,7 +59,15 @@ void ApplySuggestedPlan(TTestOutcome& outcome) {
   const int32_t worst = WorstScore(outcome);
   outcome.PlanInterval = 60;
   outcome.PlanRestTime = worst > 60 ? 10 : worst > 40 ? 5 : 3;
+  if (ShortBreaksSuggested(outcome)) outcome.PlanShortBreaks.Enabled = true;
 }
+
+bool ShortBreaksSuggested(const TTestOutcome& outcome) {
+  // Occasional tiredness (10) is no strain yet; eyes often dry or sore (20) and worse are.
+  return outcome.EyeScore >= 20;
+}
+
+QString ShortBreakAdvice() { return QStringLiteral("另开启小憩提醒。"); }
 
 QString PlanAdvice(int32_t worstScore) {
   static const QString high = QStringLiteral("每工作 1 小时休息 10 分钟，必要时全休。");

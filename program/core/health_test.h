@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/rest_plan.h"
+#include "core/short_break_plan.h"
 
 namespace office {
 
@@ -20,6 +21,8 @@ struct TTestOutcome {
   int32_t PlanRestTime = 0;
   bool PlanNaturalEnabled = false;
   int32_t PlanNaturalTime = 0;
+  // Short eye breaks: the setting in force, switched on by the result when the eyes strain.
+  TShortBreakPlan PlanShortBreaks;
 
   bool operator==(const TTestOutcome&) const = default;
 };
@@ -58,8 +61,13 @@ int32_t RiskBarPosition(int32_t symptomScore, int32_t timeScore);
 
 // The largest of the three symptom scores.
 int32_t WorstScore(const TTestOutcome& outcome);
-// The result page's plan: an hour of work, and a rest whose length follows the worst score.
+// The result page's plan: an hour of work, and a rest whose length follows the worst score;
+// short eye breaks when the eyes strain.
 void ApplySuggestedPlan(TTestOutcome& outcome);
+// Whether the eye answers show strain (dry or sore eyes often, or worse): short breaks help.
+bool ShortBreaksSuggested(const TTestOutcome& outcome);
+// Added to the plan's advice when short breaks are suggested.
+QString ShortBreakAdvice();
 
 QString PlanAdvice(int32_t worstScore);
 QString EyeAdvice(int32_t eyeScore);

@@ -44,6 +44,10 @@ bool TOfficeController::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, 
   return FModel->QueryDailyStatistics(firstDay, lastDay, rows);
 }
 
+std::map<int64_t, int64_t> TOfficeController::ShortBreaksTaken(int64_t firstDay, int64_t lastDay) {
+  return FModel->ShortBreaksTaken(firstDay, lastDay);
+}
+
 double TOfficeController::Now() const { return FModel->Now(); }
 
 void TOfficeController::AddExercise() { FModel->AddExercise(); }
@@ -59,10 +63,13 @@ void TOfficeController::ApplyTestPlan() {
   }
   FModel->SetPlan(plan);
   FModel->SaveProfile(true);
+  FModel->SetShortBreakPlan(FHealthTest.Outcome.PlanShortBreaks);
   // The next rest moved with the new interval.
   ScheduleChanged(false);
   if (OnPlanSaved) OnPlanSaved(FModel->Plan());
 }
+
+TShortBreakPlan TOfficeController::ShortBreakPlan() const { return FModel->ShortBreakPlan(); }
 
 bool TOfficeController::ConfirmRestNow() { return FWindows->ConfirmRestNow(); }
 

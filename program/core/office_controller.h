@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -31,12 +32,16 @@ class IOfficeController {
   virtual bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) = 0;
   // One row per day of the days firstDay to lastDay that have one, oldest first.
   virtual bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) = 0;
+  // The short breaks taken on the days firstDay to lastDay that had any, by day.
+  virtual std::map<int64_t, int64_t> ShortBreaksTaken(int64_t firstDay, int64_t lastDay) = 0;
   // The local date-time by the model's day clock, which tells the pages what today is.
   virtual double Now() const = 0;
   virtual void AddExercise() = 0;
-  // Stores the health test's outcome as the rest plan; opened on the plan in force, the risk
-  // rates stay as they are.
+  // Stores the health test's outcome as the rest plan and the short-break setting; opened on
+  // the plan in force, the risk rates stay as they are.
   virtual void ApplyTestPlan() = 0;
+  // The short-break setting in force.
+  virtual TShortBreakPlan ShortBreakPlan() const = 0;
   // The rest-now confirmation; true when the rest may start.
   virtual bool ConfirmRestNow() = 0;
   // Whether this session counts key strokes and clicks (a Wayland compositor tells idle time
@@ -82,9 +87,11 @@ class TOfficeController final : public IOfficeController {
   uint32_t WorkSeconds() const override;
   bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data) override;
   bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) override;
+  std::map<int64_t, int64_t> ShortBreaksTaken(int64_t firstDay, int64_t lastDay) override;
   double Now() const override;
   void AddExercise() override;
   void ApplyTestPlan() override;
+  TShortBreakPlan ShortBreakPlan() const override;
   bool ConfirmRestNow() override;
   bool InputCountsAvailable() const override;
   THealthTest& HealthTest() override { return FHealthTest; }

@@ -60,6 +60,8 @@ TYBCOfficeDB::TYBCOfficeDB(TYBCOfficeDBContext context, QObject* parent)
   FSchedule.SetDeferOnFullScreen(FSettings.DeferOnFullScreen());
   FSchedule.SetDeferOnCall(FSettings.DeferOnCall());
   FChime = FSettings.Chime();
+  FShortBreaks.SetPlan(FSettings.ShortBreaks(), FContext.Ticks->Now());
+  FShortBreaks.SetDeferOnCall(FSettings.DeferOnCall());
   RestorePause();
   StartTimer();
 }
@@ -78,7 +80,7 @@ void TYBCOfficeDB::StartTimer() {
     } catch (...) {
       ReportOnce(QStringLiteral("伏案宝: an unknown error in the schedule's timer"));
     }
-    ArmTimer(FSchedule.QuietTicks(FContext.Ticks->Now(), platform::TestClockScale()));
+    ArmTimer(QuietTicks());
     TellStateChanged();
   });
   ArmTimer(1);
@@ -95,8 +97,14 @@ void TYBCOfficeDB::RearmTimer() {
   // The ticks that passed since the timer was armed count, so the flush keeps its pace.
   const qint64 passed = FArmedAt.elapsed() / kTimerTickMs;
   FSchedule.SkipTicks(int(std::min<qint64>(passed, FArmedTicks - 1)));
-  ArmTimer(FSchedule.QuietTicks(FContext.Ticks->Now(), platform::TestClockScale()));
+  ArmTimer(QuietTicks());
   TellStateChanged();
+}
+
+int TYBCOfficeDB::QuietTicks() const {
+  const uint32_t now = FContext.Ticks->Now();
+  const uint32_t scale = platform::TestClockScale();
+  return std::min(FSchedule.QuietTicks(now, scale), FShortBreaks.QuietTicks(now, scale));
 }
 
 void TYBCOfficeDB::TellStateChanged() {
@@ -128,11 +136,31 @@ void TYBCOfficeDB::ReportOnce(const QString& line) {
 }
 
 void TYBCOfficeDB::TimerTick() {
-  if (FSchedule.CountTick()) FlushStatistics(false);
+  const bool flushTick = FSchedule.CountTick();
+  if (flushTick) FlushStatistics(false);
   const office::TTickDecision decision = FSchedule.CheckRest(FContext.Ticks->Now(), FProbe);
   if (decision.PauseEnded) FSettings.SetPausedUntil(0);
   if (decision.ScheduleChanged) FContext.ScheduleChanged();
   if (decision.OfferRest) StartRest(false);
+  CheckShortBreak(flushTick);
+}
+
+void TYBCOfficeDB::CheckShortBreak(bool flushTick) {
+  const uint32_t now = FContext.Ticks->Now();
+  const bool paused = FSchedule.Paused(now);
+  const office::TShortBreakHolds holds{FSchedule.SecondsUntilRest(now) <= 0,
+                                       FSchedule.SoftwareResting() || FSchedule.NaturalResting(),
+                                       FSchedule.FullScreenHolds(), paused};
+  if (!FShortBreaks.Check(now, flushTick, holds, FProbe.CallActive)) return;
+  Chime();
+  FContext.Windows->ShowShortBreak(uint16_t(FShortBreaks.Plan().Seconds), [this] { Chime(); });
+  FStatistics.AddShortBreak(Today(), FPlan);
+}
+
+void TYBCOfficeDB::SetShortBreakPlan(const office::TShortBreakPlan& plan) {
+  FSettings.SetShortBreaks(plan);
+  FShortBreaks.SetPlan(plan, FContext.Ticks->Now());
+  RearmTimer();
 }
 
 int64_t TYBCOfficeDB::SecondsUntilRest() const { return FSchedule.SecondsUntilRest(FContext.Ticks->Now()); }
@@ -212,6 +240,7 @@ void TYBCOfficeDB::FlushStatistics(bool final) {
                     {times.Computer, times.Operation, hook.MouseClick, hook.MouseMove, hook.MouseWheel, hook.KeyStroke},
                     FPlan);
   if (const auto rest = FSchedule.Flushed(hook.LastInputTick, now, final, FProbe)) EndRest(*rest, now);
+  FShortBreaks.Flushed(hook.LastInputTick, now);
 }
 
 void TYBCOfficeDB::EndRest(const office::TEndedRest& rest, uint32_t now) {
@@ -221,6 +250,7 @@ void TYBCOfficeDB::EndRest(const office::TEndedRest& rest, uint32_t now) {
     FLastNaturalRest = TNaturalRest{office::AddSeconds(Now(), -sinceEnd), rest.Milliseconds()};
   }
   FSchedule.EndRest(rest);
+  FShortBreaks.Restart(rest.End);
   if (rest.ScheduleChanged) FContext.ScheduleChanged();
 }
 
@@ -262,6 +292,7 @@ void TYBCOfficeDB::RunRestScreen() {
   if (!stopped) Chime();
   if (stopped) AddRest(false, FSchedule.SoftwareRestSoFar(now));
   FSchedule.RestScreenClosed(stopped, now);
+  FShortBreaks.Restart(now);
   TellStateChanged();
 }
 
@@ -337,6 +368,10 @@ bool TYBCOfficeDB::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::
   return FStatistics.QueryDailyStatistics(firstDay, lastDay, rows);
 }
 
+std::map<int64_t, int64_t> TYBCOfficeDB::ShortBreaksTaken(int64_t firstDay, int64_t lastDay) {
+  return FStatistics.ShortBreaksTaken(firstDay, lastDay);
+}
+
 void TYBCOfficeDB::SetDeferOnFullScreen(bool value) {
   if (value == FSchedule.DeferOnFullScreen()) return;
   FSchedule.SetDeferOnFullScreen(value);
@@ -347,6 +382,7 @@ void TYBCOfficeDB::SetDeferOnFullScreen(bool value) {
 void TYBCOfficeDB::SetDeferOnCall(bool value) {
   if (value == FSchedule.DeferOnCall()) return;
   FSchedule.SetDeferOnCall(value);
+  FShortBreaks.SetDeferOnCall(value);
   FSettings.SetDeferOnCall(value);
 }
 

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -24,6 +25,7 @@
 #include "core/office_statistics.h"
 #include "core/office_windows.h"
 #include "core/rest_plan.h"
+#include "core/short_break_schedule.h"
 #include "platform/call_detector.h"
 #include "platform/tick_source.h"
 
@@ -119,6 +121,8 @@ class TYBCOfficeDB final : public QObject {
   // The rows of the days firstDay to lastDay, oldest first, every column; Rows is empty when
   // no day has one. True when the query ran.
   bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows);
+  // The short breaks taken on the days firstDay to lastDay that had any, by day.
+  std::map<int64_t, int64_t> ShortBreaksTaken(int64_t firstDay, int64_t lastDay);
 
   // Settings.
   void SetDeferOnFullScreen(bool value);
@@ -131,6 +135,10 @@ class TYBCOfficeDB final : public QObject {
   bool GetAutoRun();
   void SetAutoRun(bool value);
   void UpdateAutoRunShortcut(bool enabled);
+
+  // Short eye breaks between rests: stored at once, counted from now when switched on.
+  office::TShortBreakPlan ShortBreakPlan() const { return FShortBreaks.Plan(); }
+  void SetShortBreakPlan(const office::TShortBreakPlan& plan);
 
   // The plan; the tray controller sets it before SaveProfile.
   office::TYBCRestPlan Plan() const;
@@ -167,6 +175,10 @@ class TYBCOfficeDB final : public QObject {
   void RestorePause();
   // Milliseconds from now to the local date-time, 0 when it is not ahead, two days at most.
   uint32_t MillisecondsUntil(double until) const;
+  // The ticks the timer may sleep: neither the rest nor a short break can fall due in them.
+  int QuietTicks() const;
+  // Shows the short break's card when one is due and nothing holds it, and counts it.
+  void CheckShortBreak(bool flushTick);
   // Reports a line once per distinct text.
   void ReportOnce(const QString& line);
   // The reminder popup, unless it is up already.
@@ -182,6 +194,7 @@ class TYBCOfficeDB final : public QObject {
   office::TOfficeStatistics FStatistics;
   office::TOfficeSettings FSettings;
   office::TOfficeSchedule FSchedule;
+  office::TShortBreakSchedule FShortBreaks;
   const office::TScheduleProbe FProbe;
   office::TYBCRestPlan FPlan;
   bool FTestDone = false;

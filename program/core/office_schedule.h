@@ -106,6 +106,8 @@ class TOfficeSchedule {
   void SetDeferOnCall(bool value) { FDeferOnCall = value; }
   // A full-screen program holds reminders back.
   bool FullScreenDefers() const { return FDeferOnFullScreen && FFullScreen; }
+  // Full screen holds reminders back: a program the user defers for, or the screen saver.
+  bool FullScreenHolds() const { return FScreenSaverFullScreen || FullScreenDefers(); }
   bool FullScreen() const { return FFullScreen; }
   bool DeferOnFullScreen() const { return FDeferOnFullScreen; }
   bool DeferOnCall() const { return FDeferOnCall; }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/install.h"
@@ -21,6 +23,9 @@ const char16_t* const kHealthTest = u"健康测试";
 const char16_t* const kChime = u"提示音";
 // A wall-clock end, so that a pause outlives a restart of the program.
 const char16_t* const kPausedUntil = u"暂停提醒到";
+const char16_t* const kShortBreaks = u"小憩提醒";
+const char16_t* const kShortBreakInterval = u"小憩间隔";
+const char16_t* const kShortBreakSeconds = u"小憩时长";
 
 }  // namespace
 
@@ -35,6 +40,30 @@ bool TOfficeSettings::ReadBool(const char16_t* ident, bool fallback) const {
 
 void TOfficeSettings::WriteBool(const char16_t* ident, bool value) {
   ybc::Check(FConfig->WriteBool(ybc::BStr(kSection), ybc::BStr(ident), YBCFromBool(value)));
+}
+
+int32_t TOfficeSettings::ReadInteger(const char16_t* ident, int32_t fallback) const {
+  int64_t value = 0;
+  ybc::Check(FConfig->ReadInteger(ybc::BStr(kSection), ybc::BStr(ident), fallback, &value));
+  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+void TOfficeSettings::WriteInteger(const char16_t* ident, int32_t value) {
+  ybc::Check(FConfig->WriteInteger(ybc::BStr(kSection), ybc::BStr(ident), value));
+}
+
+TShortBreakPlan TOfficeSettings::ShortBreaks() const {
+  const TShortBreakPlan defaults;
+  // A value edited by hand out of its range is brought back into it.
+  return ClampedShortBreakPlan({ReadBool(kShortBreaks, false), ReadInteger(kShortBreakInterval, defaults.Interval),
+                                ReadInteger(kShortBreakSeconds, defaults.Seconds)});
+}
+
+void TOfficeSettings::SetShortBreaks(const TShortBreakPlan& plan) {
+  const TShortBreakPlan clamped = ClampedShortBreakPlan(plan);
+  WriteBool(kShortBreaks, clamped.Enabled);
+  WriteInteger(kShortBreakInterval, clamped.Interval);
+  WriteInteger(kShortBreakSeconds, clamped.Seconds);
 }
 
 bool TOfficeSettings::DeferOnFullScreen() const { return ReadBool(kDeferOnFullScreen, true); }

@@ -6,6 +6,7 @@
 
 #include "abi/ybc_framework.h"
 #include "abi/ybc_ptr.h"
+#include "core/short_break_plan.h"
 
 namespace office {
 
@@ -18,6 +19,9 @@ class TOfficeSettings {
   void SetDeferOnFullScreen(bool value);
   bool DeferOnCall() const;
   void SetDeferOnCall(bool value);
+  // Short eye breaks; off with nothing stored (users from before they existed).
+  TShortBreakPlan ShortBreaks() const;
+  void SetShortBreaks(const TShortBreakPlan& plan);
   // Whether the health test was done (its date is stored).
   bool TestDone() const;
   // Stores the date of the given date-time as the health test's.
@@ -39,6 +43,8 @@ class TOfficeSettings {
  private:
   bool ReadBool(const char16_t* ident, bool fallback) const;
   void WriteBool(const char16_t* ident, bool value);
+  int32_t ReadInteger(const char16_t* ident, int32_t fallback) const;
+  void WriteInteger(const char16_t* ident, int32_t value);
   bool AutoRunEntryActive() const;
 
   ybc::ComPtr<IYBCConfig> FConfig;

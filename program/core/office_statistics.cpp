@@ -16,6 +16,9 @@ const QString kCreateStatistics = QStringLiteral(
     "not null default 0, KeyStroke int not null default 0, RestNatural int not null default 0, RestSoftware int "
     "not null default 0, RestTime int64 not null default 0, Exercise int not null default 0, pRestInterval int not "
     "null, pRestTime int not null, primary key (StatisticalDate))");
+const QString kCreateShortBreaks = QStringLiteral(
+    "create table ShortBreaks (StatisticalDate int not null, Taken int not null default 0, primary key "
+    "(StatisticalDate))");
 // A write that changes nothing, yet needs a database that takes writes.
 const QString kWriteProbe = QStringLiteral("update Profile set CSRate = CSRate where 0");
 const QString kSelectProfile = QStringLiteral(
@@ -49,6 +52,8 @@ const QString kUpdateExercise =
     QStringLiteral("update Statistics set Exercise = Exercise + 1 where StatisticalDate = %d");
 const QString kInsertExercise = QStringLiteral(
     "insert into Statistics ( Exercise, StatisticalDate, pRestInterval, pRestTime) values (1, %d, %d, %d)");
+const QString kUpdateShortBreak = QStringLiteral("update ShortBreaks set Taken = Taken + 1 where StatisticalDate = %d");
+const QString kInsertShortBreak = QStringLiteral("insert into ShortBreaks (StatisticalDate, Taken) values (%d, 1)");
 const QString kQueryStatistics = QStringLiteral(
     "select total(ComputerTime) as ComputerTime, total(OperationTime) as OperationTime, total(MouseClick) as "
     "MouseClick, total(MouseMove) as MouseMove, total(MouseWheel) as MouseWheel, total(KeyStroke) as KeyStroke, "
@@ -59,6 +64,9 @@ const QString kQueryDailyStatistics = QStringLiteral(
     "select StatisticalDate, ComputerTime, OperationTime, MouseClick, MouseMove, MouseWheel, KeyStroke, RestNatural, "
     "RestSoftware, RestTime, Exercise, pRestInterval, pRestTime from Statistics where StatisticalDate between %d and "
     "%d order by StatisticalDate");
+const QString kQueryShortBreaks = QStringLiteral(
+    "select StatisticalDate, Taken from ShortBreaks where StatisticalDate between %d and %d order by "
+    "StatisticalDate");
 
 const QString kNoDatabase = QStringLiteral("系统异常，无法访问数据库！");
 
@@ -207,6 +215,10 @@ bool TOfficeStatistics::WriteRow(const TPendingWrite& write, const TYBCRestPlan&
     case TWriteKind::SoftwareRest:
       return UpdateOrInsert(FormatSql(kUpdateSoftwareRest, {write.RestMs, day}),
                             FormatSql(kInsertSoftwareRest, {write.RestMs, day, plan.RestInterval, plan.RestTime}));
+    case TWriteKind::ShortBreak:
+      // Made with the first short break: a database that never had one stays as it was.
+      if (!TableExists(u"ShortBreaks") && !Execute(kCreateShortBreaks).Ok) return false;
+      return UpdateOrInsert(FormatSql(kUpdateShortBreak, {day}), FormatSql(kInsertShortBreak, {day}));
     case TWriteKind::Exercise:
       break;
   }
@@ -234,6 +246,10 @@ void TOfficeStatistics::AddExercise(int64_t day, const TYBCRestPlan& plan) {
   Write({TWriteKind::Exercise, 0, day}, plan);
 }
 
+void TOfficeStatistics::AddShortBreak(int64_t day, const TYBCRestPlan& plan) {
+  Write({TWriteKind::ShortBreak, 0, day}, plan);
+}
+
 QString TOfficeStatistics::UnwrittenReport() const {
   if (FPendingFlushes.empty() && FPendingWrites.empty()) return {};
   int64_t computerTime = 0;
@@ -254,6 +270,29 @@ bool TOfficeStatistics::QueryStatistics(const QString& where, ybc::ComPtr<IYBCDa
   int32_t rows = 0;
   ybc::Check(FDatabase->GetRowCount(&rows));
   return YBCToBool(ok) && rows > 0;
+}
+
+std::map<int64_t, int64_t> TOfficeStatistics::ShortBreaksTaken(int64_t firstDay, int64_t lastDay) {
+  std::map<int64_t, int64_t> taken;
+  if (!TableExists(u"ShortBreaks")) return taken;
+  ybc::ComPtr<IYBCData> row;
+  YBCBool ok = YBC_FALSE;
+  ybc::Check(FDatabase->Query(ToBStr(FormatSql(kQueryShortBreaks, {firstDay, lastDay})), row.Out(), &ok));
+  if (!YBCToBool(ok)) return taken;
+  int32_t rows = 0;
+  ybc::Check(FDatabase->GetRowCount(&rows));
+  if (rows < 1) return taken;
+  while (row) {
+    int64_t day = 0;
+    int64_t count = 0;
+    ybc::Check(row->GetInt64(ybc::BStr(u"StatisticalDate"), &day));
+    ybc::Check(row->GetInt64(ybc::BStr(u"Taken"), &count));
+    taken[day] = count;
+    ybc::ComPtr<IYBCData> next;
+    ybc::Check(row->GetNext(next.Out()));
+    row = next;
+  }
+  return taken;
 }
 
 bool TOfficeStatistics::QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows) {

@@ -1,6 +1,7 @@
-// The program's tables in the application database: the plan's row (Profile) and one row of
-// statistics per day (Statistics), with the writes that wait for a database that takes them
-// again. Every statement's text is here.
+// The program's tables in the application database: the plan's row (Profile), one row of
+// statistics per day (Statistics) and the short breaks taken per day (ShortBreaks, a table of
+// its own so that older versions read Statistics as they always did), with the writes that wait for a database that
+// takes them again. Every statement's text is here.
 #pragma once
 
 #include <QString>
@@ -54,6 +55,7 @@ class TOfficeStatistics {
   void Flush(int64_t day, const TFlushIncrements& increments, const TYBCRestPlan& plan);
   void AddRest(bool natural, int64_t restMs, int64_t day, const TYBCRestPlan& plan);
   void AddExercise(int64_t day, const TYBCRestPlan& plan);
+  void AddShortBreak(int64_t day, const TYBCRestPlan& plan);
   // The line that says what could not be written, empty when all was.
   QString UnwrittenReport() const;
 
@@ -61,9 +63,12 @@ class TOfficeStatistics {
   bool QueryStatistics(const QString& where, ybc::ComPtr<IYBCData>& data);
   // The rows of the days firstDay to lastDay, oldest first; true when the query ran.
   bool QueryDailyStatistics(int64_t firstDay, int64_t lastDay, ybc::ComPtr<IYBCData>& rows);
+  // The short breaks taken on the days firstDay to lastDay that had any, by day; none when
+  // there is no table of them or it cannot be read.
+  std::map<int64_t, int64_t> ShortBreaksTaken(int64_t firstDay, int64_t lastDay);
 
  private:
-  enum class TWriteKind { NaturalRest, SoftwareRest, Exercise };
+  enum class TWriteKind { NaturalRest, SoftwareRest, Exercise, ShortBreak };
   struct TPendingWrite {
     TWriteKind Kind;
     int64_t RestMs;

@@ -1,8 +1,9 @@
 // The windows of a rest as the activity and rest model and the controller open them: the
-// reminder popup, the rest screen and the rest-now confirmation.
+// reminder popup, the rest screen, the rest-now confirmation and the short break's card.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "abi/ybc_types.h"
 
@@ -29,6 +30,10 @@ class IOfficeWindows {
   virtual bool ModalWindowUp() const = 0;
   // Asks whether to rest now (unless the user said never to ask again); true to rest.
   virtual bool ConfirmRestNow() = 0;
+  // Shows the short break's card on every screen for the given seconds, taking no focus;
+  // returns at once. The card ends by itself or with a click on it, and then tells ended; a card
+  // that goes with the windows or is replaced by the next one tells nothing.
+  virtual void ShowShortBreak(uint16_t seconds, std::function<void()> ended) = 0;
 };
 
 }  // namespace office

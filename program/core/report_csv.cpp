@@ -35,7 +35,8 @@ QStringList StatisticsCsvColumns() {
           QStringLiteral("休息时间(分钟)"),
           QStringLiteral("保健操次数"),
           QStringLiteral("休息间隔(分钟)"),
-          QStringLiteral("每次休息(分钟)")};
+          QStringLiteral("每次休息(分钟)"),
+          QStringLiteral("小憩次数")};
 }
 
 QByteArray StatisticsCsv(const std::vector<TDailyStatistics>& days) {
@@ -46,7 +47,8 @@ QByteArray StatisticsCsv(const std::vector<TDailyStatistics>& days) {
                              Minutes(t.OperationTime), QString::number(t.KeyStroke), QString::number(t.MouseClick),
                              Count(t.MouseMove), Count(t.MouseWheel), QString::number(t.RestSoftware),
                              QString::number(t.RestNatural), Minutes(t.RestTime), QString::number(t.Exercise),
-                             QString::number(day.RestInterval), QString::number(day.RestLength)}
+                             QString::number(day.RestInterval), QString::number(day.RestLength),
+                             QString::number(t.ShortBreaks)}
                      .join(u','));
   }
   return QByteArray("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";

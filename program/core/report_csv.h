@@ -11,7 +11,7 @@ namespace office {
 
 // UTF-8 with a byte-order mark (so spreadsheet programs read the Chinese headers), lines ending
 // in CR LF: a header line, then per day its date (yyyy-MM-dd) and every column of its row,
-// times in minutes.
+// times in minutes, the day's short breaks last (after the older columns, which stay in place).
 QByteArray StatisticsCsv(const std::vector<TDailyStatistics>& days);
 // The header line's columns, in order.
 QStringList StatisticsCsvColumns();

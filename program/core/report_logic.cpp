@@ -173,6 +173,19 @@ std::vector<TDailyStatistics> ReadDailyStatistics(IYBCData* rows) {
   return days;
 }
 
+void AddShortBreaks(std::vector<TDailyStatistics>& days, const std::map<int64_t, int64_t>& taken) {
+  for (TDailyStatistics& day : days) {
+    const auto found = taken.find(day.Day);
+    if (found != taken.end()) day.Totals.ShortBreaks = found->second;
+  }
+}
+
+int64_t ShortBreaksTotal(const std::map<int64_t, int64_t>& taken) {
+  int64_t total = 0;
+  for (const auto& [day, count] : taken) total += count;
+  return total;
+}
+
 TAdvice DefaultAdvice() {
   return {QStringLiteral("保持良好的视觉距离，多眨眼。"),
           QStringLiteral("保持良好的坐姿及休息，避免长时间保持同一姿势。"),
@@ -230,6 +243,7 @@ TReportLines ReportLines(const TStatisticsTotals& totals, bool countsAvailable) 
   lines.Rest = QStringLiteral("休息：提醒休息 %1 次，自然休息 %2 次，")
                    .arg(FormatCount(totals.RestSoftware), FormatCount(totals.RestNatural));
   lines.RestTime = QStringLiteral("      共") + Duration(totals.RestTime);
+  if (totals.ShortBreaks > 0) lines.RestTime += QStringLiteral("，小憩 %1 次").arg(FormatCount(totals.ShortBreaks));
   lines.Exercise = QStringLiteral("做保健操： %1 次").arg(FormatCount(totals.Exercise));
   const bool noCounts =
       totals.KeyStroke == 0 && totals.MouseClick == 0 && totals.MouseWheel == 0 && totals.MouseMove == 0;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 struct IYBCData;
@@ -53,6 +54,7 @@ struct TStatisticsTotals {
   int64_t RestTime = 0;
   int64_t Exercise = 0;
   int64_t Dates = 0;
+  int64_t ShortBreaks = 0;  // kept apart from the statistics row: added by AddShortBreaks
 };
 
 // Reads the row by column name: MouseMove and MouseWheel as floating values, the rest as
@@ -68,6 +70,11 @@ struct TDailyStatistics {
 };
 // Reads the chain of rows, oldest first; nothing for none.
 std::vector<TDailyStatistics> ReadDailyStatistics(IYBCData* rows);
+
+// The short breaks taken (by day) into the days' totals.
+void AddShortBreaks(std::vector<TDailyStatistics>& days, const std::map<int64_t, int64_t>& taken);
+// All of them, for a range's totals.
+int64_t ShortBreaksTotal(const std::map<int64_t, int64_t>& taken);
 
 using TAdvice = std::array<QString, 4>;  // eyes, neck, hands, exercise
 TAdvice DefaultAdvice();

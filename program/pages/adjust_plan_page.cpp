@@ -15,8 +15,10 @@
 namespace {
 
 const QColor kLabelColour(88, 64, 0);
-// The sliders keep 16 pixels to both sides of their 358-pixel boxes, which start at 16.
+// The sliders keep 16 pixels to both sides of their 358-pixel boxes, which start at 16; the
+// short break's two share a box, 24 pixels apart.
 constexpr int kTrackWidth = 358 - 2 * 16;
+constexpr int kHalfTrackWidth = 150;
 
 // The sliders in the page's colours: a cream groove filled green up to a round handle.
 const QString kTrackBarStyle = QStringLiteral(
@@ -35,9 +37,9 @@ QLabel* MakeLabel(QWidget* page, const QString& name, const QString& caption, QR
 }
 
 // A right-aligned value label keeps its right edge and grows to the left for a longer text.
-void ShowMinutes(QLabel* label, int minutes) {
+void ShowValue(QLabel* label, int value, const QString& unit) {
   const int right = label->geometry().right();
-  label->setText(QStringLiteral("%1 分钟").arg(minutes));
+  label->setText(QStringLiteral("%1 %2").arg(value).arg(unit));
   const int width = std::max(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
   label->setGeometry(right - width + 1, label->y(), width, label->height());
 }
@@ -59,15 +61,33 @@ TYBCOfficeMirrorAdjustPlanForm::TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMi
           MakeLabel(this, QStringLiteral("TimeValueLabel"), QStringLiteral("10 分钟"), QRect(314, 152, 42, 12), right),
       MakeLabel(this, QStringLiteral("NaturalLabel"), QStringLiteral("自然休息时间："), QRect(32, 256, 84, 12)),
       FNaturalValueLabel = MakeLabel(this, QStringLiteral("NaturalValueLabel"), QStringLiteral("3 分钟"),
-                                     QRect(320, 256, 36, 12), right)};
+                                     QRect(320, 256, 36, 12), right),
+      MakeLabel(this, QStringLiteral("ShortBreakIntervalLabel"), QStringLiteral("每隔："), QRect(32, 360, 36, 12)),
+      FShortBreakIntervalValueLabel = MakeLabel(this, QStringLiteral("ShortBreakIntervalValueLabel"),
+                                                QStringLiteral("20 分钟"), QRect(136, 360, 42, 12), right),
+      MakeLabel(this, QStringLiteral("ShortBreakSecondsLabel"), QStringLiteral("看远处："), QRect(206, 360, 48, 12)),
+      FShortBreakSecondsValueLabel = MakeLabel(this, QStringLiteral("ShortBreakSecondsValueLabel"),
+                                               QStringLiteral("20 秒"), QRect(320, 360, 36, 12), right)};
+  const QString minutes = QStringLiteral("分钟");
   FIntervalTrackBar = MakeTrackBar(QStringLiteral("IntervalTrackBar"), QRect(32, 96, kTrackWidth, 33), 30, 120, 60,
-                                   FIntervalValueLabel);
-  FTimeTrackBar =
-      MakeTrackBar(QStringLiteral("TimeTrackBar"), QRect(32, 168, kTrackWidth, 33), 1, 20, 10, FTimeValueLabel);
-  FNaturalTrackBar =
-      MakeTrackBar(QStringLiteral("NaturalTrackBar"), QRect(32, 272, kTrackWidth, 33), 2, 30, 3, FNaturalValueLabel);
+                                   FIntervalValueLabel, minutes);
+  FTimeTrackBar = MakeTrackBar(QStringLiteral("TimeTrackBar"), QRect(32, 168, kTrackWidth, 33), 1, 20, 10,
+                               FTimeValueLabel, minutes);
+  FNaturalTrackBar = MakeTrackBar(QStringLiteral("NaturalTrackBar"), QRect(32, 272, kTrackWidth, 33), 2, 30, 3,
+                                  FNaturalValueLabel, minutes);
+  FShortBreakIntervalTrackBar =
+      MakeTrackBar(QStringLiteral("ShortBreakIntervalTrackBar"), QRect(32, 376, kHalfTrackWidth, 33),
+                   office::kShortBreakIntervalRange.Minimum, office::kShortBreakIntervalRange.Maximum, 20,
+                   FShortBreakIntervalValueLabel, minutes);
+  FShortBreakSecondsTrackBar =
+      MakeTrackBar(QStringLiteral("ShortBreakSecondsTrackBar"), QRect(206, 376, kHalfTrackWidth, 33),
+                   office::kShortBreakSecondsRange.Minimum, office::kShortBreakSecondsRange.Maximum, 20,
+                   FShortBreakSecondsValueLabel, QStringLiteral("秒"));
   for (QLabel* label : labels) manager->AdjustLabel(label);
-  for (QSlider* trackBar : {FIntervalTrackBar, FTimeTrackBar, FNaturalTrackBar}) manager->AdjustTrackBar(trackBar);
+  for (QSlider* trackBar :
+       {FIntervalTrackBar, FTimeTrackBar, FNaturalTrackBar, FShortBreakIntervalTrackBar, FShortBreakSecondsTrackBar}) {
+    manager->AdjustTrackBar(trackBar);
+  }
   FIntervalTrackBar->setFocus();
 
   {
@@ -80,12 +100,13 @@ TYBCOfficeMirrorAdjustPlanForm::TYBCOfficeMirrorAdjustPlanForm(TYBCSkinLayeredMi
     FBack = new TYBCSkinButton(manager, QStringLiteral("Back"));
     FBack->OnClick = [this](TYBCSkinImage*) { FContext.Pages.ShowPage(office::kTestResultPage); };
     FNaturalEnabled = new TYBCSkinCheckBox(manager, QStringLiteral("FNaturalEnabled"));
+    FShortBreaksEnabled = new TYBCSkinCheckBox(manager, QStringLiteral("ShortBreaksEnabled"));
     DefaultClick();
   }
 }
 
 QSlider* TYBCOfficeMirrorAdjustPlanForm::MakeTrackBar(const QString& name, QRect designed, int minimum, int maximum,
-                                                      int position, QLabel* value) {
+                                                      int position, QLabel* value, const QString& unit) {
   auto* trackBar = new QSlider(Qt::Horizontal, this);
   trackBar->setObjectName(name);
   trackBar->setGeometry(designed);
@@ -97,8 +118,8 @@ QSlider* TYBCOfficeMirrorAdjustPlanForm::MakeTrackBar(const QString& name, QRect
   trackBar->setFocusPolicy(Qt::ClickFocus);
   trackBar->setStyleSheet(kTrackBarStyle);
   trackBar->show();
-  connect(trackBar, &QSlider::valueChanged, this, [this, value](int minutes) {
-    ShowMinutes(value, minutes);
+  connect(trackBar, &QSlider::valueChanged, this, [this, value, unit](int chosen) {
+    ShowValue(value, chosen, unit);
     SkinManager()->Changed(nullptr);
   });
   return trackBar;
@@ -111,6 +132,9 @@ void TYBCOfficeMirrorAdjustPlanForm::DefaultClick() {
   FIntervalTrackBar->setValue(outcome.PlanInterval);
   FTimeTrackBar->setValue(outcome.PlanRestTime);
   FNaturalTrackBar->setValue(outcome.PlanNaturalTime);
+  FShortBreaksEnabled->SetChecked(outcome.PlanShortBreaks.Enabled);
+  FShortBreakIntervalTrackBar->setValue(outcome.PlanShortBreaks.Interval);
+  FShortBreakSecondsTrackBar->setValue(outcome.PlanShortBreaks.Seconds);
 }
 
 void TYBCOfficeMirrorAdjustPlanForm::ExecuteClick() {
@@ -119,6 +143,8 @@ void TYBCOfficeMirrorAdjustPlanForm::ExecuteClick() {
   outcome.PlanRestTime = FTimeTrackBar->value();
   outcome.PlanNaturalTime = FNaturalTrackBar->value();
   outcome.PlanNaturalEnabled = FNaturalEnabled->Checked();
+  outcome.PlanShortBreaks = {FShortBreaksEnabled->Checked(), FShortBreakIntervalTrackBar->value(),
+                             FShortBreakSecondsTrackBar->value()};
   FContext.Controller.ApplyTestPlan();
   FContext.Pages.ReturnToMainPage();
 }

@@ -1,6 +1,6 @@
 // The rest plan adjustment (frmYBCOfficeMirrorAdjustPlan): three sliders and a check box over
-// the plan the health test suggested; "Execute" stores it, "Default" brings the suggestion back,
-// "Back" returns to the test's result without storing anything.
+// the plan the health test suggested, and the short breaks' check box with their two sliders; "Execute" stores it,
+// "Default" brings the suggestion back, "Back" returns to the test's result without storing anything.
 #pragma once
 
 #include "pages/page_context.h"
@@ -22,6 +22,11 @@ class TYBCOfficeMirrorAdjustPlanForm final : public TYBCLayeredMirrorSkinForm {
   QLabel* TimeValueLabel() const { return FTimeValueLabel; }
   QLabel* NaturalValueLabel() const { return FNaturalValueLabel; }
   TYBCSkinCheckBox* NaturalEnabled() const { return FNaturalEnabled; }
+  QSlider* ShortBreakIntervalTrackBar() const { return FShortBreakIntervalTrackBar; }
+  QSlider* ShortBreakSecondsTrackBar() const { return FShortBreakSecondsTrackBar; }
+  QLabel* ShortBreakIntervalValueLabel() const { return FShortBreakIntervalValueLabel; }
+  QLabel* ShortBreakSecondsValueLabel() const { return FShortBreakSecondsValueLabel; }
+  TYBCSkinCheckBox* ShortBreaksEnabled() const { return FShortBreaksEnabled; }
   TYBCSkinButton* Execute() const { return FExecute; }
   TYBCSkinButton* Default() const { return FDefault; }
   TYBCSkinButton* Back() const { return FBack; }
@@ -32,7 +37,8 @@ class TYBCOfficeMirrorAdjustPlanForm final : public TYBCLayeredMirrorSkinForm {
   void ExecuteClick();
 
  private:
-  QSlider* MakeTrackBar(const QString& name, QRect designed, int minimum, int maximum, int position, QLabel* value);
+  QSlider* MakeTrackBar(const QString& name, QRect designed, int minimum, int maximum, int position, QLabel* value,
+                        const QString& unit);
 
   QLabel* FIntervalValueLabel = nullptr;
   QLabel* FTimeValueLabel = nullptr;
@@ -41,6 +47,11 @@ class TYBCOfficeMirrorAdjustPlanForm final : public TYBCLayeredMirrorSkinForm {
   QSlider* FTimeTrackBar = nullptr;
   QSlider* FNaturalTrackBar = nullptr;
   TYBCSkinCheckBox* FNaturalEnabled = nullptr;
+  QLabel* FShortBreakIntervalValueLabel = nullptr;
+  QLabel* FShortBreakSecondsValueLabel = nullptr;
+  QSlider* FShortBreakIntervalTrackBar = nullptr;
+  QSlider* FShortBreakSecondsTrackBar = nullptr;
+  TYBCSkinCheckBox* FShortBreaksEnabled = nullptr;
   TYBCSkinButton* FExecute = nullptr;
   TYBCSkinButton* FDefault = nullptr;
   TYBCSkinButton* FBack = nullptr;

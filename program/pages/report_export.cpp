@@ -34,7 +34,9 @@ void ExportReport(QWidget* parent, IOfficeController& controller, int64_t first,
     return;
   }
   QString error;
-  if (!WriteFileWhole(path, StatisticsCsv(ReadDailyStatistics(rows.Get())), &error)) {
+  std::vector<TDailyStatistics> days = ReadDailyStatistics(rows.Get());
+  AddShortBreaks(days, controller.ShortBreaksTaken(first, last));
+  if (!WriteFileWhole(path, StatisticsCsv(days), &error)) {
     ReportExportDialogs().ShowError(
         parent, QStringLiteral("导出失败：无法写入文件“%1”。\n%2").arg(QDir::toNativeSeparators(path), error));
     return;

@@ -125,11 +125,12 @@ void TYBCOfficeMirrorReportForm::PlaceRange() {
   FRange->setGeometry(this->width() - width - 24, FRange->y(), width, FRange->height());
 }
 
-bool TYBCOfficeMirrorReportForm::ShowRange(const QString& where) {
+bool TYBCOfficeMirrorReportForm::ShowRange(const office::TReportRangeText& range) {
   ybc::ComPtr<IYBCData> row;
-  if (!FContext.Controller.QueryStatistics(where, row)) return false;
-  const office::TReportLines lines =
-      office::ReportLines(office::ReadStatisticsTotals(row.Get()), FContext.Controller.InputCountsAvailable());
+  if (!FContext.Controller.QueryStatistics(range.Where, row)) return false;
+  office::TStatisticsTotals totals = office::ReadStatisticsTotals(row.Get());
+  totals.ShortBreaks = office::ShortBreaksTotal(FContext.Controller.ShortBreaksTaken(range.First, range.Last));
+  const office::TReportLines lines = office::ReportLines(totals, FContext.Controller.InputCountsAvailable());
   const QString* texts[] = {&lines.ComputerTime, &lines.OperationTime, &lines.KeyStroke, &lines.Mouse,
                             &lines.MouseMove,    &lines.Rest,          &lines.RestTime,  &lines.Exercise};
   TYBCSkinUpdate update(SkinManager());
@@ -159,7 +160,7 @@ void TYBCOfficeMirrorReportForm::SelectRange(TReportRange range) {
     days = office::ReadDailyStatistics(rows.Get());
   }
   TYBCSkinUpdate update(SkinManager());
-  if (!ShowRange(text.Where)) {
+  if (!ShowRange(text)) {
     RangeItem(FShownRange)->setChecked(true);
     return;
   }

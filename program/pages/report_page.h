@@ -22,9 +22,9 @@ class TYBCOfficeMirrorReportForm final : public TYBCLayeredMirrorSkinForm {
   // Shows today's figures.
   TYBCOfficeMirrorReportForm(TYBCSkinLayeredMirror* mirror, uint8_t alpha, const office::TPageContext& context);
 
-  // Fills the statistics lines for a where clause; false, with the lines as they were, when
-  // the query fails.
-  bool ShowRange(const QString& where);
+  // Fills the statistics lines for a range (with its short breaks); false, with the lines as
+  // they were, when the query fails.
+  bool ShowRange(const office::TReportRangeText& range);
   // Shows a range: caption, lines and, for ranges longer than a day, the chart. A failing query
   // leaves the page as it was.
   void SelectRange(office::TReportRange range);

@@ -32,12 +32,15 @@ TYBCOfficeMirrorTestResultForm::TYBCOfficeMirrorTestResultForm(TYBCSkinLayeredMi
   TYBCSkinUpdate update(manager);
   new TYBCSkinBackground(manager, QStringLiteral("Background"));
   office::TTestOutcome& outcome = FContext.Controller.HealthTest().Outcome;
+  outcome.PlanShortBreaks = FContext.Controller.ShortBreakPlan();
   office::ApplySuggestedPlan(outcome);
   FDERate = MakeBar(manager, QStringLiteral("DERate"), outcome.EyeScore, outcome.TimeScore, QStringLiteral("干眼症"));
   FCSRate = MakeBar(manager, QStringLiteral("CSRate"), outcome.NeckScore, outcome.TimeScore, QStringLiteral("颈椎病"));
   FMHRate = MakeBar(manager, QStringLiteral("MHRate"), outcome.HandScore, outcome.TimeScore, QStringLiteral("鼠标手"));
-  const QString advice[] = {office::PlanAdvice(office::WorstScore(outcome)), office::EyeAdvice(outcome.EyeScore),
-                            office::NeckAdvice(outcome.NeckScore), office::HandAdvice(outcome.HandScore)};
+  QString plan = office::PlanAdvice(office::WorstScore(outcome));
+  if (office::ShortBreaksSuggested(outcome)) plan += office::ShortBreakAdvice();
+  const QString advice[] = {plan, office::EyeAdvice(outcome.EyeScore), office::NeckAdvice(outcome.NeckScore),
+                            office::HandAdvice(outcome.HandScore)};
   for (size_t i = 0; i < FAdvise.size(); ++i) {
     FAdvise[i] = new TYBCSkinLabel(manager, QStringLiteral("Advise%1").arg(i + 1), advice[i]);
     FAdvise[i]->SetFontColor(kAdviceColour);

@@ -83,6 +83,11 @@ bool TRestWindows::ConfirmRestNow() {
   return result;
 }
 
+void TRestWindows::ShowShortBreak(uint16_t seconds, std::function<void()> ended) {
+  FShortBreak.reset();
+  FShortBreak = std::make_unique<TYBCOfficeShortBreak>(seconds, FContext.SecondMs, std::move(ended));
+}
+
 bool RestNowAsks(const TRestWindowsContext& context) {
   if (!context.Config) throw std::logic_error("the rest-now confirmation needs the configuration");
   YBCBool never = YBC_FALSE;

@@ -1,5 +1,5 @@
 // The windows of a rest, as the activity and rest model opens them: the reminder popup, the
-// rest screen and the rest-now confirmation; and the monitor calibration guide, which lies on
+// rest screen, the rest-now confirmation and the short break's cards; and the monitor calibration guide, which lies on
 // the same darkened picture of the desktop.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "platform/screen_saver_suspension.h"
 #include "platform/session_watch.h"
 #include "rest/screen_picture.h"
+#include "rest/short_break_card.h"
 
 namespace office {
 
@@ -73,10 +74,15 @@ class TRestWindows final : public IOfficeWindows {
   bool ModalWindowUp() const override;
   // Asks whether to rest now (unless the user said never to ask again); true to rest.
   bool ConfirmRestNow() override;
+  // Shows a card on every screen; a break still up gives way to the new one.
+  void ShowShortBreak(uint16_t seconds, std::function<void()> ended) override;
+  // The short break shown last; none before the first.
+  const TYBCOfficeShortBreak* ShortBreak() const { return FShortBreak.get(); }
 
  private:
   TRestWindowsContext FContext;
   IOfficeController& FController;
+  std::unique_ptr<TYBCOfficeShortBreak> FShortBreak;
 };
 
 // Whether "rest now" asks first: false once the user chose "以后不再询问".

@@ -187,6 +187,8 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   FCallSetting = AddMenuItem(menu, exit, QStringLiteral("mnuTrayCallSetting"), QStringLiteral("通话时推迟休息"));
   FCallSetting->setCheckable(true);
   FCallSetting->setChecked(true);
+  FShortBreaks = AddMenuItem(menu, exit, QStringLiteral("mnuTrayShortBreaks"), QStringLiteral("小憩提醒"));
+  FShortBreaks->setCheckable(true);
   FAutoRun = AddMenuItem(menu, exit, QStringLiteral("mnuTrayAutoRun"), QStringLiteral("登录时自动运行"));
   FAutoRun->setCheckable(true);
   FAutoRun->setChecked(true);
@@ -216,6 +218,7 @@ void TYBCOfficeMainForm::BuildTrayMenu() {
   connect(FOutdoor, &QAction::triggered, this, [this] { mnuTrayMonitorOutdoorClick(); });
   connect(FSetting, &QAction::triggered, this, [this] { mnuTraySettingClick(); });
   connect(FCallSetting, &QAction::triggered, this, [this] { mnuTrayCallSettingClick(); });
+  connect(FShortBreaks, &QAction::triggered, this, [this] { mnuTrayShortBreaksClick(); });
   connect(FAutoRun, &QAction::triggered, this, [this] { mnuTrayAutoRunClick(); });
   connect(FConfirmRestNow, &QAction::triggered, this, [this] { mnuTrayConfirmRestNowClick(); });
   connect(FChime, &QAction::triggered, this, [this] { mnuTrayChimeClick(); });
@@ -313,6 +316,7 @@ void TYBCOfficeMainForm::AdjustCurrentPlan() {
   test.Outcome.PlanRestTime = plan.RestTime;
   test.Outcome.PlanNaturalEnabled = plan.NaturalRestEnabled;
   test.Outcome.PlanNaturalTime = plan.NaturalRestTime;
+  test.Outcome.PlanShortBreaks = Model().ShortBreakPlan();
   ShowPage(office::kAdjustPlanPage);
   test.PlanInForce = true;
 }
@@ -367,6 +371,7 @@ void TYBCOfficeMainForm::TrayMenuPopup() {
   FTest->setVisible(Model().CanTest());
   FSetting->setChecked(Model().DeferOnFullScreen());
   FCallSetting->setChecked(Model().DeferOnCall());
+  FShortBreaks->setChecked(Model().ShortBreakPlan().Enabled);
   FAutoRun->setChecked(Model().GetAutoRun());
   FConfirmRestNow->setChecked(office::RestNowAsks(FContext.RestWindows));
   FChime->setChecked(Model().ChimeEnabled());
@@ -505,6 +510,12 @@ void TYBCOfficeMainForm::mnuTrayMonitorOutdoorClick() {
 void TYBCOfficeMainForm::mnuTraySettingClick() { Model().SetDeferOnFullScreen(!Model().DeferOnFullScreen()); }
 
 void TYBCOfficeMainForm::mnuTrayCallSettingClick() { Model().SetDeferOnCall(!Model().DeferOnCall()); }
+
+void TYBCOfficeMainForm::mnuTrayShortBreaksClick() {
+  office::TShortBreakPlan plan = Model().ShortBreakPlan();
+  plan.Enabled = !plan.Enabled;
+  Model().SetShortBreakPlan(plan);
+}
 
 void TYBCOfficeMainForm::mnuTrayAutoRunClick() { Model().SetAutoRun(!Model().GetAutoRun()); }
 

@@ -110,6 +110,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   QAction* mnuTrayMonitorUnavailable() const { return FMonitorUnavailable; }
   QAction* mnuTraySetting() const { return FSetting; }
   QAction* mnuTrayCallSetting() const { return FCallSetting; }
+  QAction* mnuTrayShortBreaks() const { return FShortBreaks; }
   QAction* mnuTrayAutoRun() const { return FAutoRun; }
   QAction* mnuTrayConfirmRestNow() const { return FConfirmRestNow; }
   QAction* mnuTrayChime() const { return FChime; }
@@ -130,6 +131,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   void mnuTrayMonitorOutdoorClick();
   void mnuTraySettingClick();
   void mnuTrayCallSettingClick();
+  void mnuTrayShortBreaksClick();
   void mnuTrayAutoRunClick();
   void mnuTrayConfirmRestNowClick();
   void mnuTrayChimeClick();
@@ -195,6 +197,7 @@ class TYBCOfficeMainForm final : public TYBCSkinMainForm, public office::IOffice
   QAction* FMonitorUnavailable = nullptr;
   QAction* FSetting = nullptr;
   QAction* FCallSetting = nullptr;
+  QAction* FShortBreaks = nullptr;
   QAction* FAutoRun = nullptr;
   QAction* FConfirmRestNow = nullptr;
   QAction* FChime = nullptr;

@@ -635,7 +635,7 @@ def report_chart(skin, win):
 
 
 def page_adjust(skin):
-    win = page(skin, "TYBCOfficeMirrorAdjustPlanForm", 384)
+    win = page(skin, "TYBCOfficeMirrorAdjustPlanForm", 488)
     def background(c):
         page_base(c, "调整休息方案", "sliders")
         c.text(24, baseline(58, 12), "拖动滑块，设置适合您的工作与休息节奏。", 12, w.BROWN_SOFT)
@@ -643,21 +643,27 @@ def page_adjust(skin):
         card(c, 16, 142, 358, 66)
         card(c, 16, 214, 358, 98)
         c.rect(28, 247.5, 334, 1, 0, fill=w.LINE, opacity=0.8)
+        card(c, 16, 318, 358, 98)
+        c.rect(28, 351.5, 334, 1, 0, fill=w.LINE, opacity=0.8)
 
-    skin.element(win, "Background", [skin.picture("AdjustPageBackground", PAGE_WIDTH, 384, background)], 0, 0)
+    skin.element(win, "Background", [skin.picture("AdjustPageBackground", PAGE_WIDTH, 488, background)], 0, 0)
     values = skin.states("AdjustNatural", CHECK, 300, 22,
                          lambda c, s: w.small_check(c, "离开电脑一段时间，计为自然休息", s, size=13))
     skin.element(win, "FNaturalEnabled", values, 28, 220)
-    add_button(skin, win, "Back", "AdjustBack", "上一步", "cream", 108, 38, 21, 328)
-    add_button(skin, win, "Default", "AdjustDefault", "恢复默认", "cream", 108, 38, 141, 328)
-    add_button(skin, win, "Execute", "AdjustExecute", "确定", "green", 108, 38, 261, 328)
+    values = skin.states("AdjustShortBreaks", CHECK, 300, 22,
+                         lambda c, s: w.small_check(c, "小憩提醒：工作间隙看看远处", s, size=13))
+    skin.element(win, "ShortBreaksEnabled", values, 28, 324)
+    add_button(skin, win, "Back", "AdjustBack", "上一步", "cream", 108, 38, 21, 432)
+    add_button(skin, win, "Default", "AdjustDefault", "恢复默认", "cream", 108, 38, 141, 432)
+    add_button(skin, win, "Execute", "AdjustExecute", "确定", "green", 108, 38, 261, 432)
     # designed labels and track bars of the page (not skin elements), for the review document
     for left, top, width, text in ((32, 80, 60, "休息间隔："), (314, 80, 42, "60 分钟"), (32, 152, 60, "休息时间："),
-                                   (314, 152, 42, "10 分钟"), (32, 256, 84, "自然休息时间："), (320, 256, 36, "3 分钟")):
+                                   (314, 152, 42, "10 分钟"), (32, 256, 84, "自然休息时间："), (320, 256, 36, "3 分钟"),
+                                   (32, 360, 36, "每隔："), (136, 360, 42, "20 分钟"), (206, 360, 48, "看远处："),
+                                   (320, 360, 36, "20 秒")):
         win.items.append(("label", left, top, width, 12, text, "#584000", 12))
-    for top in (96, 168, 272):
-        win.items.append(("slider", 32, top, 326, 33))
-
+    for left, top, width in ((32, 96, 326), (32, 168, 326), (32, 272, 326), (32, 376, 150), (206, 376, 150)):
+        win.items.append(("slider", left, top, width, 33))
 
 
 QUESTIONS = {

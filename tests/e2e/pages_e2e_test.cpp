@@ -292,9 +292,9 @@ TEST_F(PagesEndToEnd, HealthTestReportAndExportByClicks) {
   ClickAt(iconPlace->center());
   ASSERT_TRUE(WaitUntil([&] { return Desktop->Screenshot() != desktopBefore; })) << "no tray menu";
   ybc::test::SaveScreenshot(Desktop->Screenshot(), "e2e_tray_menu");
-  // 打开主界面 | 马上休息 推迟休息 | 健康测试 使用报告 | 显示器优化 | the four settings | 退出; help
+  // 打开主界面 | 马上休息 推迟休息 | 健康测试 使用报告 | 显示器优化 | the five settings | 退出; help
   // and feedback are hidden in a build that names no site.
-  ClickMenuItem({1, 2, 2, 1, 4, 1}, 2, 1);
+  ClickMenuItem({1, 2, 2, 1, 5, 1}, 2, 1);
   ASSERT_TRUE(WaitForPageHeight(410)) << "the report did not show";
   Shot("e2e_report_today");
 

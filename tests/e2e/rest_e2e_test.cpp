@@ -60,6 +60,7 @@ constexpr auto kPatience = std::chrono::seconds(30);
 const QString kPopupTitle = QStringLiteral("休息提醒 — 伏案宝");
 const QString kRestTitle = QStringLiteral("休息 — 伏案宝");
 const QString kCoverTitle = QStringLiteral("休息（其他屏幕） — 伏案宝");
+const QString kShortBreakTitle = QStringLiteral("小憩 — 伏案宝");
 
 // Where the skin puts the controls the test clicks, from the window's top left corner.
 const QPoint kPopupRest(24 + 60, 146 + 18);
@@ -127,7 +128,8 @@ class TMoveRecorder {
 // What a user of the program has: a home with documents and settings, and a rest plan.
 class TUser {
  public:
-  explicit TUser(int restMinutes) {
+  // restInterval: the minutes of work before a rest.
+  explicit TUser(int restMinutes, int restInterval = 1) {
     for (const char* folder : {"Documents", ".config", ".local/share", ".cache"}) QDir(Home()).mkpath(folder);
     QDir().mkpath(QFileInfo(AppDatabase()).path());
     // One minute of work, then a rest of restMinutes; natural rests would come in between
@@ -136,7 +138,14 @@ class TUser {
              "insert into YBC_CONFIG (Ident, Value) values ('健康测试.伏案宝', '40909')",
              "create table Profile (CSRate int not null, DERate int not null, MHRate int not null, RestInterval int "
              "not null, RestTime int not null, NaturalRestEnabled int not null, NaturalRestTime int not null)",
-             "insert into Profile values (5, 5, 5, 1, " + std::to_string(restMinutes) + ", 0, 3)"});
+             "insert into Profile values (5, 5, 5, " + std::to_string(restInterval) + ", " +
+                 std::to_string(restMinutes) + ", 0, 3)"});
+  }
+  // Short eye breaks on, every interval minutes for the seconds.
+  void TakeShortBreaks(int interval, int seconds) const {
+    Execute({"insert into YBC_CONFIG (Ident, Value) values ('小憩提醒.伏案宝', 'True')",
+             "insert into YBC_CONFIG (Ident, Value) values ('小憩间隔.伏案宝', '" + std::to_string(interval) + "')",
+             "insert into YBC_CONFIG (Ident, Value) values ('小憩时长.伏案宝', '" + std::to_string(seconds) + "')"});
   }
 
   QString Home() const { return FHome.path(); }
@@ -147,13 +156,13 @@ class TUser {
   }
 
   // A column of Statistics summed over the days; -1 when it cannot be read yet.
-  int64_t Statistic(const char* column) const {
+  int64_t Statistic(const char* column, const char* table = "Statistics") const {
     sqlite3* db = nullptr;
     int64_t value = -1;
     if (sqlite3_open_v2(Text(AppDatabase()).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_busy_timeout(db, 2000);
       sqlite3_stmt* statement = nullptr;
-      const std::string sql = std::string("select total(") + column + ") from Statistics";
+      const std::string sql = std::string("select total(") + column + ") from " + table;
       if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
           sqlite3_step(statement) == SQLITE_ROW) {
         value = sqlite3_column_int64(statement, 0);
@@ -567,6 +576,57 @@ TEST_F(RestEndToEnd, ATrayMenuOpenedDuringTheCountdownStaysAboveThePopup) {
   EXPECT_GT(menuPlace, popupPlace) << "the popup covers the menu";
   Shot(QStringLiteral("rest_popup_with_menu"));
   gDesktop->Xdotool({"key", "Escape"});
+}
+
+TEST_F(RestEndToEnd, TheShortBreakCardShowsOnBothMonitorsWhileTypingGoesOnAndEndsByItself) {
+  TUser user(5, 60);
+  // Ten minutes of work are a minute here, the card's minute six seconds.
+  user.TakeShortBreaks(10, 60);
+  gDesktop->Xdotool({"windowfocus", "--sync", std::to_string(Typing->winId())});
+  Start(user, 10);
+  // The user works on: six seconds still here would count as a short break taken already.
+  std::optional<uintptr_t> card;
+  PumpUntil(
+      [&] {
+        gDesktop->Xdotool({"mousemove_relative", "--", "1", "0"});
+        return (card = Find(kShortBreakTitle, 1s)).has_value();
+      },
+      3 * kPatience);
+  ASSERT_TRUE(card) << "no short break";
+  WindowMatch match;
+  match.Name = kShortBreakTitle;
+  match.Pid = Program->Pid();
+  match.OverrideRedirect = true;
+  std::vector<uintptr_t> cards;
+  PumpUntil([&] { return (cards = gDesktop->FindWindows(match)).size() >= 2; }, kPatience);
+  ASSERT_EQ(cards.size(), 2u) << "one card on each monitor, outside the window manager";
+  std::vector<QRect> placed;
+  for (const uintptr_t window : cards) placed.push_back(gDesktop->WindowGeometry(window).value_or(QRect()));
+  for (const QRect& monitor : gDesktop->Monitors()) {
+    const bool onIt = std::any_of(placed.begin(), placed.end(), [&](const QRect& at) {
+      return monitor.contains(at) && std::abs(at.center().x() - monitor.center().x()) <= 1 &&
+             at.top() - monitor.top() < monitor.height() / 8;
+    });
+    EXPECT_TRUE(onIt) << "no card at the top centre of the monitor at " << monitor.x();
+  }
+  // Typing goes on: the focus stayed where it was, and keys reach the document without a click.
+  EXPECT_EQ(gDesktop->Xdotool({"getwindowfocus"}).value_or(""), std::to_string(Typing->winId()) + "\n");
+  const int before = Typing->Keys;
+  gDesktop->Xdotool({"key", "a", "b", "c"});
+  EXPECT_TRUE(PumpUntil([&] { return Typing->Keys >= before + 3; }, kPatience)) << "the card took the keys";
+  QImage shot;
+  const auto drawn = [&](const QImage& image) {
+    return std::all_of(placed.begin(), placed.end(),
+                       [&](const QRect& at) { return CountPixels(image, at, QColor(176, 226, 120)) > 30; });
+  };
+  PumpUntil([&] { return drawn(shot = gDesktop->Screenshot()); }, kPatience);
+  ybc::test::SaveScreenshot(shot, "short_break");
+  for (size_t i = 0; i < placed.size(); ++i) {
+    ybc::test::SaveScreenshot(shot.copy(placed[i].adjusted(-60, -20, 60, 40)), "short_break_card_" + std::to_string(i));
+  }
+  // Ends by itself, and counts on the day.
+  EXPECT_TRUE(Gone(kShortBreakTitle, kPatience));
+  EXPECT_TRUE(PumpUntil([&] { return user.Statistic("Taken", "ShortBreaks") >= 1; }, kPatience));
 }
 
 TEST_F(RestEndToEnd, ShortcutsReachNoOtherWindowDuringTheRestAndDoAfterIt) {

@@ -46,6 +46,10 @@ class TFakeWindows final : public IOfficeWindows {
   }
   bool ModalWindowUp() const override { return Modal; }
   bool ConfirmRestNow() override { return true; }
+  void ShowShortBreak(uint16_t seconds, std::function<void()> ended) override {
+    ShortBreaks.push_back(seconds);
+    EndShortBreak = std::move(ended);
+  }
 
   // The popup closes ("十分钟后提醒", or the rest it started is over).
   void ClosePopup() { Popup = 0; }
@@ -56,6 +60,8 @@ class TFakeWindows final : public IOfficeWindows {
   std::vector<YBCHandle> SlidIn;
   std::vector<YBCHandle> ClosedPopups;
   std::vector<uint16_t> RestScreens;
+  std::vector<uint16_t> ShortBreaks;    // the seconds of each card shown
+  std::function<void()> EndShortBreak;  // the last card's end, as its countdown or a click tells it
   std::function<int32_t(uint16_t)> OnRestScreen;
   bool Modal = false;
   // What the model told of schedule changes: never with a balloon.
@@ -125,7 +131,9 @@ class OfficeDBTest : public ::testing::Test {
   void SetUp() override {
     ybc::ComPtr<IYBCDatabase> created;  // makes sure the file and YBC_CONFIG exist
     ybc::Check(Manager->OpenAppDatabase(created.Out()));
-    Direct().Execute("drop table if exists Profile; drop table if exists Statistics; delete from YBC_CONFIG;");
+    Direct().Execute(
+        "drop table if exists Profile; drop table if exists Statistics; drop table if exists ShortBreaks; delete from "
+        "YBC_CONFIG;");
     FStartupFolder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/");
     QDir(FStartupFolder).removeRecursively();
   }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/office_schedule.h"
 #include "schedule_day.h"
@@ -469,36 +471,60 @@ TEST_F(OfficeScheduleTest, APauseEndsTheWaitForACall) {
 }
 
 TEST(ScheduleDayTest, SleepingThroughQuietTicksDecidesAsTickingEveryHalfSecond) {
-  for (const uint32_t start : {uint32_t(1000), kBeforeWrap - 9 * 60 * kMinute}) {
-    const TScheduleDay ticking = RunScheduleDay(false, start);
-    const TScheduleDay sleeping = RunScheduleDay(true, start);
-    const auto differ = std::mismatch(ticking.Decisions.begin(), ticking.Decisions.end(), sleeping.Decisions.begin(),
-                                      sleeping.Decisions.end());
-    EXPECT_TRUE(differ.first == ticking.Decisions.end() && differ.second == sleeping.Decisions.end())
-        << "from " << start << ", ticking: " << (differ.first == ticking.Decisions.end() ? "(end)" : *differ.first)
-        << ", sleeping: " << (differ.second == sleeping.Decisions.end() ? "(end)" : *differ.second);
-    EXPECT_EQ(ticking.Wakes, 24 * 60 * 60 * 2);
-    EXPECT_LT(sleeping.Wakes * 15, ticking.Wakes) << "about one wake-up per flush";
-    // The day holds every kind of decision, so the comparison covers them all.
-    auto count = [&](const std::string& what) {
-      return std::count_if(ticking.Decisions.begin(), ticking.Decisions.end(),
-                           [&](const std::string& line) { return line.find(what) != std::string::npos; });
-    };
-    EXPECT_GE(count(" offer"), 6);
-    EXPECT_GE(count(" postponed"), 3);
-    EXPECT_GE(count(" natural rest"), 3);
-    EXPECT_GE(count(" software rest"), 2);
-    EXPECT_GE(count(" schedule changed"), 2) << "the call held a due rest";
-    EXPECT_EQ(count(" pause ended"), 1);
-    // The rest that fell due during the pause is offered at its end, at the same tick.
-    const auto ended = std::find_if(ticking.Decisions.begin(), ticking.Decisions.end(),
-                                    [](const std::string& line) { return line.ends_with(" pause ended"); });
-    ASSERT_NE(ended, ticking.Decisions.end());
-    const std::string tick = ended->substr(0, ended->find(' '));
-    EXPECT_NE(std::find(ended, ticking.Decisions.end(), tick + " offer"), ticking.Decisions.end());
-    // The pause adds no wake-up: its end rides on a tick the timer sleeps to anyway or replaces
-    // the ticks a due rest would have cost.
-    EXPECT_LE(sleeping.Wakes, RunScheduleDay(true, start, false).Wakes + 1);
+  for (const bool shortBreaks : {false, true}) {
+    for (const uint32_t start : {uint32_t(1000), kBeforeWrap - 9 * 60 * kMinute}) {
+      const TScheduleDay ticking = RunScheduleDay(false, start, shortBreaks);
+      const TScheduleDay sleeping = RunScheduleDay(true, start, shortBreaks);
+      const auto differ = std::mismatch(ticking.Decisions.begin(), ticking.Decisions.end(), sleeping.Decisions.begin(),
+                                        sleeping.Decisions.end());
+      EXPECT_TRUE(differ.first == ticking.Decisions.end() && differ.second == sleeping.Decisions.end())
+          << "from " << start << (shortBreaks ? " with short breaks" : "")
+          << ", ticking: " << (differ.first == ticking.Decisions.end() ? "(end)" : *differ.first)
+          << ", sleeping: " << (differ.second == sleeping.Decisions.end() ? "(end)" : *differ.second);
+      EXPECT_EQ(ticking.Wakes, 24 * 60 * 60 * 2);
+      EXPECT_LT(sleeping.Wakes * 15, ticking.Wakes) << "about one wake-up per flush";
+      // The day holds every kind of decision, so the comparison covers them all.
+      auto count = [&](const std::string& what) {
+        return std::count_if(ticking.Decisions.begin(), ticking.Decisions.end(),
+                             [&](const std::string& line) { return line.find(what) != std::string::npos; });
+      };
+      EXPECT_GE(count(" offer"), 6);
+      EXPECT_GE(count(" postponed"), 3);
+      EXPECT_GE(count(" natural rest"), 3);
+      EXPECT_GE(count(" software rest"), 2);
+      EXPECT_GE(count(" schedule changed"), 2) << "the call held a due rest";
+      EXPECT_EQ(count(" short break") > 10, shortBreaks);
+      EXPECT_EQ(count(" pause ended"), 1);
+      // The rest that fell due during the pause is offered at its end, at the same tick.
+      const auto ended = std::find_if(ticking.Decisions.begin(), ticking.Decisions.end(),
+                                      [](const std::string& line) { return line.ends_with(" pause ended"); });
+      ASSERT_NE(ended, ticking.Decisions.end());
+      const std::string tick = ended->substr(0, ended->find(' '));
+      EXPECT_NE(std::find(ended, ticking.Decisions.end(), tick + " offer"), ticking.Decisions.end());
+      // The pause adds no wake-up: its end rides on a tick the timer sleeps to anyway or replaces
+      // the ticks a due rest would have cost.
+      EXPECT_LE(sleeping.Wakes, RunScheduleDay(true, start, shortBreaks, false).Wakes + 1);
+    }
+  }
+}
+
+// Short breaks add decisions of their own and change none of the rests'.
+TEST(ScheduleDayTest, ShortBreaksLeaveTheRestsAsTheyWere) {
+  const TScheduleDay without = RunScheduleDay(true);
+  const TScheduleDay with = RunScheduleDay(true, 1000, true);
+  std::vector<std::string> rests;
+  std::copy_if(with.Decisions.begin(), with.Decisions.end(), std::back_inserter(rests),
+               [](const std::string& line) { return line.find(" short break") == std::string::npos; });
+  EXPECT_EQ(rests, without.Decisions);
+  // None comes within twenty minutes after a rest ended (found at most a flush after its end).
+  int64_t restEnded = -1;
+  for (const std::string& line : with.Decisions) {
+    const int64_t tick = std::stoll(line);
+    if (line.find(" rest ") != std::string::npos || line.find("rest screen closed") != std::string::npos) {
+      restEnded = tick;
+    } else if (line.find(" short break") != std::string::npos && restEnded >= 0) {
+      EXPECT_GE(tick - restEnded, 20 * 120 - 20) << line;
+    }
   }
 }
 

@@ -20,13 +20,17 @@ TEST(ReportCsv, HeaderAndOneLinePerDayInUtf8WithByteOrderMark) {
   day.Totals = {12600000, 9000000, 321, 4567.0, 89.0, 12345, 2, 3, 1530000, 4, 1};
   day.RestInterval = 45;
   day.RestLength = 10;
+  day.Totals.ShortBreaks = 6;
   const QByteArray csv = office::StatisticsCsv({day});
   ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
   const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], office::StatisticsCsvColumns().join(u','));
   EXPECT_EQ(lines[0].left(3), QStringLiteral("日期,"));
-  EXPECT_EQ(lines[1], QStringLiteral("2024-03-08,210,150,12345,321,4567,89,3,2,25.5,4,45,10"));
+  EXPECT_EQ(lines[1], QStringLiteral("2024-03-08,210,150,12345,321,4567,89,3,2,25.5,4,45,10,6"));
+  // The short breaks come last, so the older columns keep their places.
+  EXPECT_EQ(office::StatisticsCsvColumns().indexOf(QStringLiteral("每次休息(分钟)")), 12);
+  EXPECT_EQ(office::StatisticsCsvColumns().last(), QStringLiteral("小憩次数"));
   EXPECT_EQ(lines[2], QString()) << "the last line ends too";
   EXPECT_EQ(office::StatisticsCsvColumns().size(), lines[1].split(u',').size());
 }

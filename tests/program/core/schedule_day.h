@@ -1,8 +1,9 @@
 // A working day on the schedule, as the model's timer drives it: either a tick every 500 ms, or
 // sleeping through the ticks that cannot decide anything (the program's way). The day has
 // typing, time away, a call, a full-screen film, a pause of the reminders (unless left out) and
-// a user who postpones every other rest and takes the others on the rest screen. What the schedule decided is logged
-// with its tick, so the two ways can be compared decision by decision.
+// a user who postpones every other rest and takes the others on the rest screen; short eye
+// breaks, when on, come between the rests. What the schedules decided is logged with its tick,
+// so the two ways can be compared decision by decision.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/office_schedule.h"
+#include "core/short_break_schedule.h"
 
 namespace office::test {
 
@@ -19,7 +21,8 @@ struct TScheduleDay {
   int64_t Wakes = 0;  // timer wake-ups
 };
 
-inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000, bool withPause = true) {
+inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000, bool shortBreaks = false,
+                                   bool withPause = true) {
   constexpr uint32_t kTick = 500;
   constexpr uint32_t kMinute = 60000;
   constexpr uint32_t kDay = 24 * 60 * kMinute;
@@ -39,6 +42,9 @@ inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000, bool wi
   plan.NaturalRestTime = 3;
   schedule.SetPlan(plan);
   schedule.Start(start);
+  TShortBreakSchedule breaks;
+  breaks.SetPlan({shortBreaks, 20, 20}, start);
+  auto quiet = [&](uint32_t now) { return std::min(schedule.QuietTicks(now, 1), breaks.QuietTicks(now, 1)); };
 
   TScheduleDay day;
   auto log = [&](uint32_t elapsed, const std::string& what) {
@@ -64,7 +70,7 @@ inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000, bool wi
   auto rearm = [&](uint32_t elapsed) {
     if (!sleeping) return;
     schedule.SkipTicks(int(std::min<int64_t>((elapsed - armedAt) / kTick, armed - 1)));
-    armed = schedule.QuietTicks(start + elapsed, 1);
+    armed = quiet(start + elapsed);
     armedAt = elapsed;
   };
 
@@ -76,14 +82,17 @@ inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000, bool wi
     if (!sleeping || elapsed == armedAt + uint32_t(armed) * kTick) {
       ++day.Wakes;
       if (sleeping) schedule.SkipTicks(armed - 1);
-      if (schedule.CountTick()) {
+      const bool flushTick = schedule.CountTick();
+      if (flushTick) {
         const TFlushTimes times = schedule.MeasureFlush(lastInput, now);
         log(elapsed, "flush " + std::to_string(times.Computer) + " " + std::to_string(times.Operation));
         if (const auto rest = schedule.Flushed(lastInput, now, false, probe)) {
           log(elapsed, std::string(rest->Natural ? "natural" : "software") + " rest " + std::to_string(rest->Start) +
                            "-" + std::to_string(rest->End));
           schedule.EndRest(*rest);
+          breaks.Restart(rest->End);
         }
+        breaks.Flushed(lastInput, now);
       }
       const TTickDecision decision = schedule.CheckRest(now, probe);
       if (decision.PauseEnded) log(elapsed, "pause ended");
@@ -94,8 +103,12 @@ inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000, bool wi
         answerAt = elapsed + kAnswerAfter;
         log(elapsed, "offer");
       }
+      const TShortBreakHolds holds{schedule.SecondsUntilRest(now) <= 0,
+                                   schedule.SoftwareResting() || schedule.NaturalResting(), schedule.FullScreenHolds(),
+                                   schedule.Paused(now)};
+      if (breaks.Check(now, flushTick, holds, probe.CallActive)) log(elapsed, "short break");
       armedAt = elapsed;
-      armed = sleeping ? schedule.QuietTicks(now, 1) : 1;
+      armed = sleeping ? quiet(now) : 1;
     }
     // The user acts between this tick and the next.
     if (withPause && elapsed == hour(18) - kTick) {
@@ -122,6 +135,7 @@ inline TScheduleDay RunScheduleDay(bool sleeping, uint32_t start = 1000, bool wi
     if (world.Modal && elapsed == restEndAt) {
       world.Modal = false;
       schedule.RestScreenClosed(false, now);
+      breaks.Restart(now);
       log(elapsed, "rest screen closed");
       rearm(elapsed);
     }

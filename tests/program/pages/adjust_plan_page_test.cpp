@@ -156,6 +156,24 @@ TEST_F(AdjustPlanTest, ExecuteStoresTheSlidersAndNaturalRestOffKeepsItsTime) {
   EXPECT_EQ(Outcome(), (TTestOutcome{10, 20, 45, 0, 55, 6, false, 15})) << "the outcome holds what was confirmed";
 }
 
+TEST_F(AdjustPlanTest, ShortBreaksAreSetOnTheSamePage) {
+  auto* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->ShortBreaksEnabled()->Checked()) << "off, as the outcome has them";
+  EXPECT_EQ(page->ShortBreakIntervalTrackBar()->minimum(), 10);
+  EXPECT_EQ(page->ShortBreakIntervalTrackBar()->maximum(), 60);
+  EXPECT_EQ(page->ShortBreakSecondsTrackBar()->minimum(), 10);
+  EXPECT_EQ(page->ShortBreakSecondsTrackBar()->maximum(), 60);
+  EXPECT_EQ(page->ShortBreakIntervalValueLabel()->text(), QStringLiteral("20 分钟"));
+  EXPECT_EQ(page->ShortBreakSecondsValueLabel()->text(), QStringLiteral("20 秒"));
+  Click(page->ShortBreaksEnabled());
+  QTest::keyClick(page->ShortBreakIntervalTrackBar(), Qt::Key_PageUp);  // 25
+  QTest::keyClick(page->ShortBreakSecondsTrackBar(), Qt::Key_Left);     // 19
+  EXPECT_EQ(page->ShortBreakSecondsValueLabel()->text(), QStringLiteral("19 秒"));
+  Click(page->Execute());
+  EXPECT_EQ(Form->Model().ShortBreakPlan(), (TShortBreakPlan{true, 25, 19}));
+}
+
 TEST_F(AdjustPlanTest, ValuesOutsideTheSlidersRangesAreKeptWithinThem) {
   TYBCOfficeMainForm& form = Open();
   Outcome() = TTestOutcome{};  // the page reached without a test

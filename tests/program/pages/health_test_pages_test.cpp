@@ -130,6 +130,7 @@ TEST_P(HealthTestRun, AnswersGiveTheScoresBarsAdviceAndTheStoredPlan) {
 
   Click(result->Execute());
   EXPECT_EQ(Form->Model().Plan(), run.Plan);
+  EXPECT_EQ(Form->Model().ShortBreakPlan(), run.Outcome.PlanShortBreaks) << "short breaks as the result proposed";
   EXPECT_TRUE(Form->Model().TestDone());
   EXPECT_FALSE(Form->isVisible());
   EXPECT_NE(Shown<TYBCOfficeMirrorMainForm>(), nullptr);
@@ -158,13 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
              {"每工作 1 小时休息 5 分钟。", "调整显示器与眼睛的距离和位置。", "避免同一姿势保持太久，经常活动颈部。",
               "手腕保持自然姿势，习惯靠臂力来移动鼠标而不用腕力。"},
              {60, 15, 35, 60, 5, true, 10}},
-        // The worst eyes with the longest days: the eye bar high at 95, a ten-minute rest.
+        // The worst eyes with the longest days: the eye bar high at 95, a ten-minute rest, and
+        // short eye breaks proposed.
         TRun{5,
              {kNone, kNone, std::array<bool, 4>{true, false, false, true}},
-             {25, 0, 70, 0, 60, 10, true, 3},
+             {25, 0, 70, 0, 60, 10, true, 3, {true, 20, 20}},
              {2, 0, 0},
              {95, 25, 25},
-             {"每工作 1 小时休息 10 分钟，必要时全休。", "注意休息及做好眼睛保湿，坚持做眼保健操。",
+             {"每工作 1 小时休息 10 分钟，必要时全休。另开启小憩提醒。", "注意休息及做好眼睛保湿，坚持做眼保健操。",
               "调整正确坐姿，上身挺直，收腹，下颌微收，两下肢并拢。",
               "手腕保持自然姿势，习惯靠臂力来移动鼠标而不用腕力。"},
              {25, 95, 25, 60, 10, true, 3}}));

@@ -537,7 +537,7 @@ TEST_F(ExportTest, TheExportedFileReadsBackAsTheRangesRows) {
   for (size_t i = 0; i < Rows.size(); ++i) {
     const TStatisticsRow& r = Rows[i];
     const QStringList& f = lines[i + 1];
-    ASSERT_EQ(f.size(), 13);
+    ASSERT_EQ(f.size(), 14);
     EXPECT_EQ(QDate::fromString(f[0], Qt::ISODate), r.Date);
     EXPECT_DOUBLE_EQ(f[1].toDouble() * 60000, double(r.ComputerTime));
     EXPECT_DOUBLE_EQ(f[2].toDouble() * 60000, double(r.OperationTime));
@@ -547,6 +547,7 @@ TEST_F(ExportTest, TheExportedFileReadsBackAsTheRangesRows) {
     EXPECT_EQ(f[10].toLongLong(), r.Exercise);
     EXPECT_EQ(f[11].toLongLong(), r.RestInterval);
     EXPECT_EQ(f[12].toLongLong(), r.RestLength);
+    EXPECT_EQ(f[13].toLongLong(), 0) << "no short breaks taken";
   }
 }
 

@@ -33,12 +33,14 @@ class TFakeController final : public IOfficeController {
   uint32_t WorkSeconds() const override { return Worked; }
   bool QueryStatistics(const QString&, ybc::ComPtr<IYBCData>&) override { return false; }
   bool QueryDailyStatistics(int64_t, int64_t, ybc::ComPtr<IYBCData>&) override { return false; }
+  std::map<int64_t, int64_t> ShortBreaksTaken(int64_t, int64_t) override { return {}; }
   double Now() const override { return 0; }
   void AddExercise() override {
     ++Exercises;
     if (FailExercise) throw std::runtime_error("the statistics cannot be written");
   }
   void ApplyTestPlan() override {}
+  TShortBreakPlan ShortBreakPlan() const override { return {}; }
   bool ConfirmRestNow() override { return true; }
   bool InputCountsAvailable() const override { return true; }
   THealthTest& HealthTest() override { return Test; }

@@ -79,12 +79,30 @@ TEST_F(TrayTest, TrayMenuHoldsEveryItemInOrderBeforeExit) {
   TYBCOfficeMainForm& form = Make();
   QStringList names;
   for (QAction* action : form.TrayMenu()->actions()) names << action->objectName();
-  EXPECT_EQ(names, QStringList({"mnuTrayRestore", "mnuTraySep1",        "mnuTrayRestNow",    "mnuTrayRestDelay",
-                                "mnuTrayPause",   "mnuTrayResume",      "mnuTraySep2",       "mnuTrayTest",
-                                "mnuTrayReport",  "mnuTraySep3",        "mnuTrayMonitor",    "mnuTraySep4",
-                                "mnuTraySetting", "mnuTrayCallSetting", "mnuTrayAutoRun",    "mnuTrayConfirmRestNow",
-                                "mnuTrayChime",   "mnuTraySep5",        "mnuTrayOnlineHelp", "mnuTrayFeedback",
-                                "mnuTraySep6",    "mnuTrayExit"}));
+  EXPECT_EQ(names,
+            QStringList({"mnuTrayRestore",        "mnuTraySep1",        "mnuTrayRestNow",     "mnuTrayRestDelay",
+                         "mnuTrayPause",          "mnuTrayResume",      "mnuTraySep2",        "mnuTrayTest",
+                         "mnuTrayReport",         "mnuTraySep3",        "mnuTrayMonitor",     "mnuTraySep4",
+                         "mnuTraySetting",        "mnuTrayCallSetting", "mnuTrayShortBreaks", "mnuTrayAutoRun",
+                         "mnuTrayConfirmRestNow", "mnuTrayChime",       "mnuTraySep5",        "mnuTrayOnlineHelp",
+                         "mnuTrayFeedback",       "mnuTraySep6",        "mnuTrayExit"}));
+}
+
+TEST_F(TrayTest, TheShortBreaksItemIsOffForAUserFromBeforeAndSwitchesThem) {
+  TYBCOfficeMainForm& form = Make();
+  EXPECT_EQ(form.mnuTrayShortBreaks()->text(), QStringLiteral("小憩提醒"));
+  form.TrayMenuPopup();
+  EXPECT_TRUE(form.mnuTrayShortBreaks()->isCheckable());
+  EXPECT_FALSE(form.mnuTrayShortBreaks()->isChecked());
+  form.mnuTrayShortBreaks()->trigger();
+  EXPECT_EQ(form.Model().ShortBreakPlan(), (TShortBreakPlan{true, 20, 20}));
+  form.TrayMenuPopup();
+  EXPECT_TRUE(form.mnuTrayShortBreaks()->isChecked());
+  YBCBool stored = YBC_FALSE;
+  ybc::Check(Config->ReadBool(ybc::BStr(u"伏案宝"), ybc::BStr(u"小憩提醒"), YBC_FALSE, &stored));
+  EXPECT_TRUE(YBCToBool(stored));
+  form.mnuTrayShortBreaks()->trigger();
+  EXPECT_FALSE(form.Model().ShortBreakPlan().Enabled);
 }
 
 TEST_F(TrayTest, TheAutoRunItemSpeaksOfLoggingInAndRestNowCanAskAgain) {
