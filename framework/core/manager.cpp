@@ -82,7 +82,8 @@ YBCResult TYBCManager::RegisterApplication(int32_t appId, YBCBStr appName, YBCBo
     // The caller learns only the failure status: the reason is said here.
     try {
       if (YBCToBool(checkRunning)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // No pause for a starting instance to make its window: the claim below waits for
+        // exactly that, and only when there is one.
         const QString className = FromBStr(windowClass);
         const QString title = FromBStr(windowTitle);
         {

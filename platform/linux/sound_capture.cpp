@@ -11,23 +11,81 @@
 #include <set>
 #include <vector>
 
+#include "platform/shared_library.h"
+
 namespace platform {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The sound server's client library, loaded at the first question rather than with the program:
+// it and what it pulls in (sound file codecs among them) are a dozen libraries a start needs not.
+struct TPulse {
+  std::unique_ptr<SharedLibrary> Library;
+  decltype(&pa_mainloop_new) MainloopNew = nullptr;
+  decltype(&pa_mainloop_free) MainloopFree = nullptr;
+  decltype(&pa_mainloop_get_api) MainloopGetApi = nullptr;
+  decltype(&pa_mainloop_prepare) MainloopPrepare = nullptr;
+  decltype(&pa_mainloop_poll) MainloopPoll = nullptr;
+  decltype(&pa_mainloop_dispatch) MainloopDispatch = nullptr;
+  decltype(&pa_context_new) ContextNew = nullptr;
+  decltype(&pa_context_connect) ContextConnect = nullptr;
+  decltype(&pa_context_disconnect) ContextDisconnect = nullptr;
+  decltype(&pa_context_unref) ContextUnref = nullptr;
+  decltype(&pa_context_get_state) ContextGetState = nullptr;
+  decltype(&pa_context_get_source_info_list) GetSourceInfoList = nullptr;
+  decltype(&pa_context_get_source_output_info_list) GetSourceOutputInfoList = nullptr;
+  decltype(&pa_operation_unref) OperationUnref = nullptr;
+};
+
+template <typename T>
+bool Bind(const SharedLibrary& library, const char* name, T& function) {
+  function = reinterpret_cast<T>(library.Symbol(name));
+  return function != nullptr;
+}
+
+// Loaded once and kept for the run; nullptr when the library or one of its functions is missing.
+const TPulse* Pulse() {
+  static const std::unique_ptr<const TPulse> pulse = []() -> std::unique_ptr<const TPulse> {
+    auto loaded = std::make_unique<TPulse>();
+    loaded->Library = LoadSharedLibrary("libpulse.so.0");
+    if (!loaded->Library) return nullptr;
+    const SharedLibrary& library = *loaded->Library;
+    const bool bound = Bind(library, "pa_mainloop_new", loaded->MainloopNew) &&
+                       Bind(library, "pa_mainloop_free", loaded->MainloopFree) &&
+                       Bind(library, "pa_mainloop_get_api", loaded->MainloopGetApi) &&
+                       Bind(library, "pa_mainloop_prepare", loaded->MainloopPrepare) &&
+                       Bind(library, "pa_mainloop_poll", loaded->MainloopPoll) &&
+                       Bind(library, "pa_mainloop_dispatch", loaded->MainloopDispatch) &&
+                       Bind(library, "pa_context_new", loaded->ContextNew) &&
+                       Bind(library, "pa_context_connect", loaded->ContextConnect) &&
+                       Bind(library, "pa_context_disconnect", loaded->ContextDisconnect) &&
+                       Bind(library, "pa_context_unref", loaded->ContextUnref) &&
+                       Bind(library, "pa_context_get_state", loaded->ContextGetState) &&
+                       Bind(library, "pa_context_get_source_info_list", loaded->GetSourceInfoList) &&
+                       Bind(library, "pa_context_get_source_output_info_list", loaded->GetSourceOutputInfoList) &&
+                       Bind(library, "pa_operation_unref", loaded->OperationUnref);
+    if (!bound) return nullptr;
+    return loaded;
+  }();
+  return pulse.get();
+}
+
 struct MainloopFree {
-  void operator()(pa_mainloop* loop) const noexcept { pa_mainloop_free(loop); }
+  const TPulse* Pa;
+  void operator()(pa_mainloop* loop) const noexcept { Pa->MainloopFree(loop); }
 };
 struct ContextEnd {
+  const TPulse* Pa;
   void operator()(pa_context* context) const noexcept {
-    pa_context_disconnect(context);
-    pa_context_unref(context);
+    Pa->ContextDisconnect(context);
+    Pa->ContextUnref(context);
   }
 };
 struct OperationUnref {
-  void operator()(pa_operation* operation) const noexcept { pa_operation_unref(operation); }
+  const TPulse* Pa;
+  void operator()(pa_operation* operation) const noexcept { Pa->OperationUnref(operation); }
 };
 
 // What the server told about its sources and recording streams.
@@ -65,28 +123,31 @@ void OnSourceOutput(pa_context*, const pa_source_output_info* info, int eol, voi
 
 std::optional<bool> SoundServerRecording(std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
-  const std::unique_ptr<pa_mainloop, MainloopFree> loop(pa_mainloop_new());
+  const TPulse* pa = Pulse();
+  if (pa == nullptr) return std::nullopt;
+  const std::unique_ptr<pa_mainloop, MainloopFree> loop(pa->MainloopNew(), MainloopFree{pa});
   if (!loop) return std::nullopt;
   // Declared before the context, so that it outlives every callback that may write to it.
   Replies replies;
-  const std::unique_ptr<pa_context, ContextEnd> context(pa_context_new(pa_mainloop_get_api(loop.get()), "伏案宝"));
+  const std::unique_ptr<pa_context, ContextEnd> context(pa->ContextNew(pa->MainloopGetApi(loop.get()), "伏案宝"),
+                                                        ContextEnd{pa});
   if (!context) return std::nullopt;
-  if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return std::nullopt;
+  if (pa->ContextConnect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return std::nullopt;
 
-  std::unique_ptr<pa_operation, OperationUnref> sources;
-  std::unique_ptr<pa_operation, OperationUnref> outputs;
+  std::unique_ptr<pa_operation, OperationUnref> sources(nullptr, OperationUnref{pa});
+  std::unique_ptr<pa_operation, OperationUnref> outputs(nullptr, OperationUnref{pa});
   while (replies.ListsDone < 2) {
-    const pa_context_state_t state = pa_context_get_state(context.get());
+    const pa_context_state_t state = pa->ContextGetState(context.get());
     if (!PA_CONTEXT_IS_GOOD(state)) return std::nullopt;
     if (state == PA_CONTEXT_READY && !sources) {
-      sources.reset(pa_context_get_source_info_list(context.get(), OnSource, &replies));
-      outputs.reset(pa_context_get_source_output_info_list(context.get(), OnSourceOutput, &replies));
+      sources.reset(pa->GetSourceInfoList(context.get(), OnSource, &replies));
+      outputs.reset(pa->GetSourceOutputInfoList(context.get(), OnSourceOutput, &replies));
       if (!sources || !outputs) return std::nullopt;
     }
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
     if (left.count() <= 0) return std::nullopt;
-    if (pa_mainloop_prepare(loop.get(), int(std::min<int64_t>(left.count(), INT_MAX))) < 0 ||
-        pa_mainloop_poll(loop.get()) < 0 || pa_mainloop_dispatch(loop.get()) < 0) {
+    if (pa->MainloopPrepare(loop.get(), int(std::min<int64_t>(left.count(), INT_MAX))) < 0 ||
+        pa->MainloopPoll(loop.get()) < 0 || pa->MainloopDispatch(loop.get()) < 0) {
       return std::nullopt;
     }
   }

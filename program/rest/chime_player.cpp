@@ -1,7 +1,6 @@
 #include "rest/chime_player.h"
 
-#include <QSoundEffect>
-#include <QUrl>
+#include "sound/sound_library.h"
 
 namespace office {
 
@@ -11,11 +10,12 @@ TChimePlayer::~TChimePlayer() = default;
 
 void TChimePlayer::Play() {
   if (!FEffect) {
-    FEffect = std::make_unique<QSoundEffect>();
-    FEffect->setSource(QUrl::fromLocalFile(FFile));
+    ISoundModule* sound = SoundModule();
+    if (sound == nullptr) return;
+    FEffect = sound->OpenEffect(FFile);
   }
   // A chime still loading plays once it is loaded.
-  FEffect->play();
+  FEffect->Play();
 }
 
 }  // namespace office

@@ -1,12 +1,12 @@
-// The chime (Sounds/Chime.wav beside the program) through Qt Multimedia.
+// The chime (Sounds/Chime.wav beside the program) through the sound library.
 #pragma once
 
 #include <QString>
 #include <memory>
 
-class QSoundEffect;
-
 namespace office {
+
+class ISoundTrack;
 
 class TChimePlayer {
  public:
@@ -15,13 +15,13 @@ class TChimePlayer {
   TChimePlayer(const TChimePlayer&) = delete;
   TChimePlayer& operator=(const TChimePlayer&) = delete;
 
-  // Plays the chime from its start; the sound is loaded on the first call. A missing file or
-  // sound device plays nothing.
+  // Plays the chime from its start; the sound is loaded on the first call. A missing file,
+  // sound device or sound library plays nothing.
   void Play();
 
  private:
   QString FFile;
-  std::unique_ptr<QSoundEffect> FEffect;
+  std::unique_ptr<ISoundTrack> FEffect;
 };
 
 }  // namespace office

@@ -1,14 +1,11 @@
 #include "rest/exercise_players.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QMovie>
 #include <QPainter>
-#include <QUrl>
 #include <algorithm>
+
+#include "sound/sound_library.h"
 
 namespace {
 
@@ -31,58 +28,46 @@ TYBCExerciseAudio::TYBCExerciseAudio() = default;
 
 TYBCExerciseAudio::~TYBCExerciseAudio() { Close(); }
 
-bool TYBCExerciseAudio::OutputAvailable() { return !QMediaDevices::audioOutputs().isEmpty(); }
+bool TYBCExerciseAudio::OutputAvailable() {
+  office::ISoundModule* sound = office::SoundModule();
+  return sound != nullptr && sound->OutputAvailable();
+}
 
 bool TYBCExerciseAudio::Open(const QString& file) {
   Close();
-  if (!QFileInfo(file).isFile()) return false;
-  FOutput = std::make_unique<QAudioOutput>();
-  FOutput->setVolume(1.0f);
-  FPlayer = std::make_unique<QMediaPlayer>();
-  FPlayer->setAudioOutput(FOutput.get());
-  FReceiver = std::make_unique<QObject>();
-  QObject::connect(FPlayer.get(), &QMediaPlayer::mediaStatusChanged, FReceiver.get(),
-                   [this](QMediaPlayer::MediaStatus status) {
-                     if (status != QMediaPlayer::EndOfMedia || !OnFinished) return;
-                     const TNotifying notifying(FNotifying);
-                     OnFinished();
-                   });
-  QObject::connect(FPlayer.get(), &QMediaPlayer::errorOccurred, FReceiver.get(),
-                   [this](QMediaPlayer::Error error, const QString&) {
-                     if (error == QMediaPlayer::NoError) return;
-                     const TNotifying notifying(FNotifying);
-                     Close();
-                     if (OnFailed) OnFailed();
-                   });
-  FPlayer->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+  office::ISoundModule* sound = office::SoundModule();
+  if (!QFileInfo(file).isFile() || sound == nullptr) return false;
+  FTrack = sound->OpenTrack(
+      QFileInfo(file).absoluteFilePath(),
+      [this] {
+        if (!OnFinished) return;
+        const TNotifying notifying(FNotifying);
+        OnFinished();
+      },
+      [this] {
+        const TNotifying notifying(FNotifying);
+        Close();
+        if (OnFailed) OnFailed();
+      });
   return true;
 }
 
 void TYBCExerciseAudio::Play() {
-  if (FPlayer == nullptr) return;
-  FPlayer->setPosition(0);
-  FPlayer->play();
+  if (FTrack != nullptr) FTrack->Play();
 }
 
 void TYBCExerciseAudio::Close() {
-  if (FPlayer == nullptr) return;
-  FPlayer->stop();
+  if (FTrack == nullptr) return;
   if (!FNotifying) {
-    FReceiver.reset();
-    FPlayer.reset();
-    FOutput.reset();
+    FTrack.reset();
     return;
   }
-  // Closing from inside the player's own notification: it goes once that is over, and tells
+  // Closing from inside the track's own notification: it goes once that is over, and tells
   // nothing more.
-  FReceiver.release()->deleteLater();
-  FPlayer.release()->deleteLater();
-  FOutput.release()->deleteLater();
+  FTrack.release()->DeleteLater();
 }
 
-bool TYBCExerciseAudio::Playing() const {
-  return FPlayer != nullptr && FPlayer->playbackState() == QMediaPlayer::PlayingState;
-}
+bool TYBCExerciseAudio::Playing() const { return FTrack != nullptr && FTrack->Playing(); }
 
 TYBCAnimationPlayer::TYBCAnimationPlayer(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_NativeWindow, false);

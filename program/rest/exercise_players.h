@@ -7,10 +7,11 @@
 #include <functional>
 #include <memory>
 
-class QAudioOutput;
-class QObject;
-class QMediaPlayer;
 class QMovie;
+
+namespace office {
+class ISoundTrack;
+}
 
 // The eye exercise's audio, opened on demand like a media device and closed when done.
 class TYBCExerciseAudio final {
@@ -23,9 +24,9 @@ class TYBCExerciseAudio final {
   // Whether the desktop has a sound device: without one a track plays unheard into nothing.
   static bool OutputAvailable();
 
-  // Opens the file for playing; false when it does not exist.
+  // Opens the file for playing; false when it does not exist or the sound library cannot load.
   bool Open(const QString& file);
-  bool IsOpen() const { return FPlayer != nullptr; }
+  bool IsOpen() const { return FTrack != nullptr; }
   // Plays from the start; OnFinished runs when it has played to its end.
   void Play();
   void Close();
@@ -37,9 +38,7 @@ class TYBCExerciseAudio final {
   std::function<void()> OnFailed;
 
  private:
-  std::unique_ptr<QAudioOutput> FOutput;
-  std::unique_ptr<QMediaPlayer> FPlayer;
-  std::unique_ptr<QObject> FReceiver;  // the context of the player's notifications to us
+  std::unique_ptr<office::ISoundTrack> FTrack;
   bool FNotifying = false;
 };
 

@@ -126,6 +126,7 @@ TEST_F(PackageTest, HoldsWhatShipsAndNothingElse) {
       QStringLiteral("/usr/lib/yboffice/libYBCFrameworkNet.so"),
       QStringLiteral("/usr/lib/yboffice/libYBOfficeHook.so"),
       QStringLiteral("/usr/lib/yboffice/libYBOfficeMonitor.so"),
+      QStringLiteral("/usr/lib/yboffice/libYBOfficeSound.so"),
       QStringLiteral("/usr/lib/yboffice/YBOfficeSkin.rcc"),
       QStringLiteral("/usr/lib/yboffice/Exercise/Eye.mp3"),
       QStringLiteral("/usr/lib/yboffice/Exercise/Neck.webp"),
@@ -180,7 +181,8 @@ TEST_F(PackageTest, DeclaresWhatItNeedsAtRunTime) {
 TEST_F(PackageTest, BinariesFindTheirLibrariesBesideThemselvesAndNameNoBuildFolder) {
   const QString folder = Package().Root + QLatin1String(kFolder);
   for (const char* name :
-       {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so"}) {
+       {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so",
+        "libYBOfficeSound.so"}) {
     const TCommandResult dynamic =
         RunCommand(QStringLiteral("readelf"), {QStringLiteral("-d"), folder + u'/' + QLatin1String(name)}, 30s);
     ASSERT_EQ(dynamic.Status, 0) << name << ": " << dynamic.Output.toStdString();
@@ -222,7 +224,8 @@ TEST_F(PackageTest, ReleaseBinariesAreHardened) {
   if (!YBC_HARDENED) GTEST_SKIP() << "only release builds are hardened";
   const QString folder = Package().Root + QLatin1String(kFolder);
   for (const char* name :
-       {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so"}) {
+       {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so",
+        "libYBOfficeSound.so"}) {
     const TCommandResult elf =
         RunCommand(QStringLiteral("readelf"),
                    {QStringLiteral("-W"), QStringLiteral("-h"), QStringLiteral("-l"), QStringLiteral("-d"),
@@ -359,8 +362,11 @@ TEST_F(InstalledProgramTest, FindsItsSkinMediaAndLibrariesInItsFolderAndStartsTh
     EXPECT_TRUE(maps.contains(folder + u'/' + QLatin1String(name))) << name;
   }
   EXPECT_FALSE(maps.contains(QStringLiteral(YBC_BUILD_DIR)));
-  // The network library is loaded by the first network task, minutes after start.
-  EXPECT_FALSE(maps.contains(folder + QStringLiteral("/libYBCFrameworkNet.so")));
+  // The network library is loaded by the first network task, minutes after start, the sound
+  // library and the sound server's client by the first sound or call question.
+  for (const char* name : {"/libYBCFrameworkNet.so", "/libYBOfficeSound.so", "libQt6Multimedia.so", "libpulse.so"}) {
+    EXPECT_FALSE(maps.contains(QLatin1String(name))) << name;
+  }
 
   EXPECT_FALSE(Balloon(3s)) << "the exercise media were not found; seen: "
                             << SaveScreenshot(Desktop->Screenshot(), "package_media_balloon");
