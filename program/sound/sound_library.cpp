@@ -11,10 +11,10 @@ namespace office {
 
 ISoundModule* SoundModule() {
   static const auto loaded = []() -> std::pair<std::unique_ptr<platform::SharedLibrary>, ISoundModule*> {
-    const std::string file = QFileInfo(QCoreApplication::applicationDirPath() + u'/' +
-                                       QString::fromLatin1(kSoundLibraryFile))
-                                 .absoluteFilePath()
-                                 .toStdString();
+    const std::string file =
+        QFileInfo(QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(kSoundLibraryFile))
+            .absoluteFilePath()
+            .toStdString();
     std::string error;
     std::unique_ptr<platform::SharedLibrary> library = platform::LoadSharedLibrary(file, &error);
     const auto entry = library ? reinterpret_cast<TSoundModuleEntry>(library->Symbol(kSoundModuleEntry)) : nullptr;

@@ -20,7 +20,8 @@ QByteArray Maps() {
 }
 
 TEST(SoundLibraryTest, LoadedBesideTheProgramAtTheFirstSound) {
-  const QByteArray besideUs = (QCoreApplication::applicationDirPath() + QStringLiteral("/libYBOfficeSound.so")).toUtf8();
+  const QByteArray besideUs =
+      (QCoreApplication::applicationDirPath() + QStringLiteral("/libYBOfficeSound.so")).toUtf8();
   ASSERT_FALSE(Maps().contains("libYBOfficeSound.so"));
   ASSERT_FALSE(Maps().contains("libQt6Multimedia.so"));
   office::ISoundModule* sound = office::SoundModule();
@@ -38,8 +39,8 @@ TEST(SoundLibraryTest, ATrackPlaysToItsEndAndOneThatIsNoSoundFails) {
   // The chime is a short track of its own.
   const QString chime = QCoreApplication::applicationDirPath() + QStringLiteral("/Sounds/Chime.wav");
   ASSERT_TRUE(QFile::exists(chime));
-  std::unique_ptr<office::ISoundTrack> track =
-      sound->OpenTrack(chime, [&finished] { ++finished; }, [&failed] { ++failed; });
+  std::unique_ptr<office::ISoundTrack> track = sound->OpenTrack(
+      chime, [&finished] { ++finished; }, [&failed] { ++failed; });
   track->Play();
   EXPECT_TRUE(ybc::test::PumpUntil([&] { return finished + failed > 0; }, 60s));
   EXPECT_EQ(finished, 1);
