@@ -186,15 +186,15 @@ class TUser {
   QTemporaryDir FHome;
 };
 
-// A program folder of its own: the program file with the skin package and the font beside
-// it, and the exercise media the test chooses.
+// A program folder of its own: the program file with the skin package, the font and the sound
+// library beside it, and the exercise media the test chooses.
 class TProgramFolder {
  public:
   TProgramFolder() {
     const QFileInfo program(QStringLiteral(YBC_PROGRAM));
     FProgram = FDir.filePath(program.fileName());
     QFile::copy(program.filePath(), FProgram);
-    for (const char* name : {"YBOfficeSkin.rcc", "LcdD.ttf"}) {
+    for (const char* name : {"YBOfficeSkin.rcc", "LcdD.ttf", "libYBOfficeSound.so"}) {
       QFile::copy(program.dir().filePath(QLatin1String(name)), FDir.filePath(QLatin1String(name)));
     }
     QDir(FDir.path()).mkpath(QStringLiteral("Exercise"));
