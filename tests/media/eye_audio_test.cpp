@@ -91,8 +91,10 @@ TEST(EyeAudio, MediaPlayerPlaysItWithTheSameLength) {
   player.setAudioOutput(&output);
   player.setSource(QUrl::fromLocalFile(EyePath()));
   player.play();
+  // On a heavily loaded machine the player once took more than 30 s to start moving.
   const bool moving = ybc::test::PumpUntil(
-      [&] { return (player.duration() > 0 && player.position() > 0) || player.error() != QMediaPlayer::NoError; }, 30s);
+      [&] { return (player.duration() > 0 && player.position() > 0) || player.error() != QMediaPlayer::NoError; },
+      120s);
   ASSERT_EQ(player.error(), QMediaPlayer::NoError) << player.errorString().toStdString();
   ASSERT_TRUE(moving);
   EXPECT_GE(player.duration(), 150000);
