@@ -239,7 +239,14 @@ TEST_F(PackageTest, ReleaseBinariesAreHardened) {
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\((FLAGS|FLAGS_1)\\).*\\b(BIND_NOW|NOW)\\b"))))
         << name << ": relocations not bound at start";
     EXPECT_TRUE(text.contains(QStringLiteral("__stack_chk_fail"))) << name << ": no stack protector";
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("__\\w+_chk\\b")))) << name << ": no fortified calls";
+    // A binary that calls none of the C library's fortifiable functions (the sound library
+    // calls only Qt) has nothing to fortify.
+    const bool fortifiable = text.contains(QRegularExpression(QStringLiteral(
+        "UND (memcpy|memmove|memset|strcpy|strncpy|strcat|stpcpy|sprintf|snprintf|vsnprintf|printf|fprintf|read|fgets|"
+        "realpath|getcwd|poll)@")));
+    if (fortifiable) {
+      EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("__\\w+_chk\\b")))) << name << ": no fortified calls";
+    }
   }
 }
 
