@@ -180,9 +180,8 @@ TEST_F(PackageTest, DeclaresWhatItNeedsAtRunTime) {
 
 TEST_F(PackageTest, BinariesFindTheirLibrariesBesideThemselvesAndNameNoBuildFolder) {
   const QString folder = Package().Root + QLatin1String(kFolder);
-  for (const char* name :
-       {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so",
-        "libYBOfficeSound.so"}) {
+  for (const char* name : {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so",
+                           "libYBOfficeMonitor.so", "libYBOfficeSound.so"}) {
     const TCommandResult dynamic =
         RunCommand(QStringLiteral("readelf"), {QStringLiteral("-d"), folder + u'/' + QLatin1String(name)}, 30s);
     ASSERT_EQ(dynamic.Status, 0) << name << ": " << dynamic.Output.toStdString();
@@ -223,9 +222,8 @@ TEST_F(PackageTest, LintianReportsNoErrors) {
 TEST_F(PackageTest, ReleaseBinariesAreHardened) {
   if (!YBC_HARDENED) GTEST_SKIP() << "only release builds are hardened";
   const QString folder = Package().Root + QLatin1String(kFolder);
-  for (const char* name :
-       {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so", "libYBOfficeMonitor.so",
-        "libYBOfficeSound.so"}) {
+  for (const char* name : {"YBOffice", "libYBCFramework.so", "libYBCFrameworkNet.so", "libYBOfficeHook.so",
+                           "libYBOfficeMonitor.so", "libYBOfficeSound.so"}) {
     const TCommandResult elf =
         RunCommand(QStringLiteral("readelf"),
                    {QStringLiteral("-W"), QStringLiteral("-h"), QStringLiteral("-l"), QStringLiteral("-d"),
