@@ -8,7 +8,6 @@ namespace office {
 namespace {
 
 const QDate kEpoch(1899, 12, 30);
-constexpr double kMillisecondsPerDay = 86400000.0;
 
 }  // namespace
 

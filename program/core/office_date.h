@@ -10,6 +10,8 @@
 
 namespace office {
 
+inline constexpr double kMillisecondsPerDay = 86400000.0;
+
 double DateTimeOf(const QDateTime& local);
 QDateTime LocalDateTimeOf(double dateTime);
 int64_t DayNumber(double dateTime);

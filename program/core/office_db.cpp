@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kTimerTickMs = 500;
-constexpr double kMillisecondsPerDay = 86400000.0;
 // A pause ends on the day after tomorrow at the latest (a day and a summer-time hour).
 constexpr double kLongestPauseDays = 2;
 
@@ -168,12 +167,12 @@ int64_t TYBCOfficeDB::SecondsUntilRest() const { return FSchedule.SecondsUntilRe
 double TYBCOfficeDB::NextRestTime() const { return office::AddSeconds(FContext.Clock->Now(), SecondsUntilRest()); }
 
 double TYBCOfficeDB::RestDueTime() const {
-  return Now() + double(FSchedule.MillisecondsUntilRest(FContext.Ticks->Now())) / kMillisecondsPerDay;
+  return Now() + double(FSchedule.MillisecondsUntilRest(FContext.Ticks->Now())) / office::kMillisecondsPerDay;
 }
 
 uint32_t TYBCOfficeDB::MillisecondsUntil(double until) const {
   const double days = std::min(until - Now(), kLongestPauseDays);
-  return uint32_t(std::max<int64_t>(std::llround(days * kMillisecondsPerDay), 0));
+  return uint32_t(std::max<int64_t>(std::llround(days * office::kMillisecondsPerDay), 0));
 }
 
 void TYBCOfficeDB::PauseUntil(double until) {

@@ -16,7 +16,6 @@ constexpr uint32_t kStartTick = 5000000;
 constexpr double kNineOClock = 40909.375;  // 2012-01-01 09:00
 constexpr int64_t kFirstDay = 40909;
 constexpr uint32_t kMinute = 60000;
-constexpr double kMillisecondsPerDay = 86400000.0;
 
 class TFakeClock final : public IDayClock {
  public:
